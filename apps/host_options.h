@@ -1,0 +1,25 @@
+// The host command line: options that begin with "--" are the host's; everything else forms
+// the command tail the interpreter parses with its own option rules.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvic {
+
+struct HostOptions {
+  std::string command_tail;  // what the interpreter sees as its command tail
+  std::string host_program;  // a program named by a host path ("" = none)
+  std::string printer_file;  // where the standard printer writes ("" = the default)
+  bool help = false;
+  bool version = false;
+};
+
+// Parses argv. On a bad host option returns nullopt and sets `error` to a one-line message.
+std::optional<HostOptions> parse_host_options(const std::vector<std::string>& args,
+                                              std::string& error);
+
+// The text printed by --help.
+std::string host_usage();
+
+}  // namespace tarvic

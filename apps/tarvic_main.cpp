@@ -1,0 +1,27 @@
+// tarvic: the interpreter's host entry point.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "apps/host_options.h"
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto opts = tarvic::parse_host_options(args, error);
+  if (!opts) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  if (opts->help) {
+    std::fputs(tarvic::host_usage().c_str(), stdout);
+    return 0;
+  }
+  if (opts->version) {
+    std::puts("tarvic 0.1.0");
+    return 0;
+  }
+  return 0;
+}

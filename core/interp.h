@@ -1,0 +1,106 @@
+// The interpreter's state: the Workspace and the globals every subsystem reads and moves. The
+// user-visible layout (program, variables, arrays, strings, machine stack) lives in the
+// Workspace bytes; the pointers that bound it and the other globals are fields here.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/workspace.h"
+#include "platform/machine.h"
+#include "values/number.h"
+
+namespace tarvic {
+
+inline constexpr uint16_t kDirectLine = 0xFFFF;  // CurrentLine while a direct line runs
+inline constexpr uint16_t kStartupLine = 0xFFFE; // CurrentLine during start-up
+inline constexpr uint16_t kMaxLineNumber = 65529;
+
+// The numeric constant most recently fetched by next_char.
+struct ConstHolder {
+  uint8_t code = 0;       // the constant's first byte (0x0B..0x1F)
+  ValueType type = ValueType::Integer;
+  Number value;           // integers, singles, doubles
+  uint16_t word = 0;      // 0x0B/0x0C/0x0E: the 16-bit value; 0x0D: the pointer
+  uint16_t after = 0;     // text position just after the constant
+};
+
+// Fixed-area addresses inside the Workspace. The area's size sets the "Bytes free" figure.
+namespace fixed {
+inline constexpr uint16_t kDirectColon = 0x0100;        // ":" before the direct-mode line buffer
+inline constexpr uint16_t kDirectBuffer = 0x0101;       // 315 bytes + 3 zero bytes
+inline constexpr uint16_t kDirectBufferSize = 315;
+inline constexpr uint16_t kEmptyStatement = 0x0240;     // ":" then an end-of-line byte
+inline constexpr uint16_t kConsoleScratch = 0x0300;     // byte before the console line buffer
+inline constexpr uint16_t kConsoleBuffer = 0x0301;      // 255 characters + NUL
+inline constexpr uint16_t kNumberText = 0x0410;         // number text buffer
+inline constexpr uint16_t kFixedAreaSize = 0x0CA1;      // the row table starts here
+inline constexpr uint16_t kRowTableSize = 26 * 2;
+inline constexpr uint16_t kPrinterRecordsSize = 3 * 4;
+inline constexpr uint16_t kComRecordsSize = 2 * 24;
+inline constexpr uint16_t kEventTrapSize = 28 * 3;
+inline constexpr uint16_t kRowTable = kFixedAreaSize;
+inline constexpr uint16_t kPrinterRecords = kRowTable + kRowTableSize;
+inline constexpr uint16_t kComRecords = kPrinterRecords + kPrinterRecordsSize;
+inline constexpr uint16_t kEventTraps = kComRecords + kComRecordsSize;
+inline constexpr uint16_t kFileBlocks = kEventTraps + kEventTrapSize;
+inline constexpr uint16_t kFileBlockFixedSize = 194;
+}  // namespace fixed
+
+struct Interp {
+  explicit Interp(platform::Machine& m);
+
+  platform::Machine& machine;
+  Workspace ws;
+
+  // Layout (see the workspace layout in docs/design.md).
+  uint16_t ProgramStart = 0, SimpleVarStart = 0, ArrayStart = 0, ArrayEnd = 0;
+  uint16_t StringFree = 0, StringTop = 0, StackLimit = 0, StackTop = 0;
+  uint16_t StatementStackBase = 0, MemoryCeiling = 0;
+  uint16_t SP = 0;  // the machine stack pointer: frames live in [SP, StackTop)
+
+  // Start-up configuration.
+  uint16_t CurrentLine = kStartupLine;
+  uint16_t MaxRecordLength = 128;
+  uint8_t FileBlockCount = 4;
+  uint16_t ComBufferSize = 256;
+  uint16_t DosVersionClass = 0;
+  uint8_t ReadWriteOpenMode = 0x02, WriteOpenMode = 0x01;
+  uint8_t CurrencyChar = '$', SwitchChar = '/', PathSeparator = '\\';
+  bool StdinRedirected = false, StdoutRedirected = false, BothRedirected = false;
+  bool DoublePrecisionMath = false;
+  std::string CommandTail;
+  std::string StartupFileName;  // the program named on the command line ("" = none)
+  std::string HostProgram;      // a program named by a host path on the host command line
+
+  // Reading tokenized text.
+  uint16_t TextPtr = 0;
+  uint16_t LastFetch = 0;
+  ConstHolder Const;
+  bool LoadingText = false;  // an ASCII program is being read in (line numbers may overflow)
+
+  // The statement loop.
+  uint16_t StatementStart = 0;
+  uint16_t ContLine = 0, ContPtr = 0;
+  bool TraceOn = false;
+  uint8_t AutoOn = 0;
+  uint16_t AutoLine = 10, AutoStep = 10;
+  uint16_t DotLine = 0;
+  uint8_t DosErrorFlag = 0;
+  uint8_t PointerFlag = 0;
+  bool ProtectedProgram = false;
+
+  // Errors.
+  uint8_t ErrNumber = 0;
+  uint16_t ErrLine = 0, ErrStatement = 0;
+  uint16_t OnErrorLine = 0;
+  uint8_t InErrorHandler = 0;
+  uint16_t ErrorPosition = 0, ErrorEditLine = 0;
+  uint8_t DosErrorCopy = 0;
+  bool SuppressOverflowMessage = false;
+
+  // The console line: the cursor column counted from 0 (POS is this + 1) and its width.
+  uint8_t ConsoleColumn = 0;
+  uint8_t ConsoleWidth = 80;
+};
+
+}  // namespace tarvic

@@ -1,0 +1,41 @@
+// The Workspace: one 64 KB block of the machine's memory addressed by 16-bit offsets. Programs,
+// variables, arrays, strings and the machine stack live in it because users see those bytes
+// (PEEK, VARPTR, FRE, "Bytes free", files on disk). All access goes through these helpers.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+namespace tarvic {
+
+class Workspace {
+ public:
+  Workspace() = default;
+  explicit Workspace(uint8_t* base, uint16_t segment) : base_(base), segment_(segment) {}
+
+  uint16_t segment() const { return segment_; }
+  uint8_t byte(uint16_t off) const { return base_[off]; }
+  void set_byte(uint16_t off, uint8_t v) { base_[off] = v; }
+  // Words are little-endian; a word at 0xFFFF reads the byte past the block, which the machine's
+  // memory always has.
+  uint16_t word(uint16_t off) const {
+    return static_cast<uint16_t>(base_[off] | (base_[uint32_t{off} + 1] << 8));
+  }
+  void set_word(uint16_t off, uint16_t v) {
+    base_[off] = static_cast<uint8_t>(v);
+    base_[uint32_t{off} + 1] = static_cast<uint8_t>(v >> 8);
+  }
+  // Bulk moves within the block (the caller keeps off + n <= 0x10000).
+  void move(uint16_t dst, uint16_t src, uint32_t n) { std::memmove(base_ + dst, base_ + src, n); }
+  void fill(uint16_t off, uint8_t v, uint32_t n) { std::memset(base_ + off, v, n); }
+  void copy_in(uint16_t off, const void* src, uint32_t n) { std::memcpy(base_ + off, src, n); }
+  void copy_out(void* dst, uint16_t off, uint32_t n) const { std::memcpy(dst, base_ + off, n); }
+  // Raw view for readers that scan forward (the tokenizer's output, string copies).
+  uint8_t* data() { return base_; }
+  const uint8_t* data() const { return base_; }
+
+ private:
+  uint8_t* base_ = nullptr;
+  uint16_t segment_ = 0;
+};
+
+}  // namespace tarvic

@@ -1,0 +1,31 @@
+// The stand-in machine's 1 MB real-mode address space. Addresses are segment * 16 + offset;
+// a 64 KB pad past the top keeps every segment:offset pair inside the buffer, so a slice
+// addressed with 16-bit offsets can never be read outside.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tarvic::platform {
+
+class Memory {
+ public:
+  static constexpr uint32_t kSize = 0x100000;
+  Memory() : bytes_(kSize + 0x10000, 0) {}
+
+  static constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
+    return (uint32_t{segment} << 4) + offset;
+  }
+  uint8_t byte(uint32_t addr) const { return bytes_[addr % kSize]; }
+  void set_byte(uint32_t addr, uint8_t v) { bytes_[addr % kSize] = v; }
+  // Start of a 64 KB window for a segment; valid for offsets 0..0xFFFF (+1 for words).
+  uint8_t* segment_base(uint16_t segment) { return bytes_.data() + (uint32_t{segment} << 4); }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// Fixed locations the interpreter and the machine layer share.
+inline constexpr uint32_t kRunningMark = Memory::linear(0x0000, 0x050F);
+
+}  // namespace tarvic::platform
