@@ -14,6 +14,7 @@
 // a line marks a trailing blank that editors would strip (the "\$" itself is not part of it).
 #pragma once
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct TranscriptCase {
   std::string input, output;
   std::optional<std::string> err;
 };
+
+// Shown by GoogleTest in place of the case's bytes.
+inline void PrintTo(const TranscriptCase& c, std::ostream* os) { *os << c.file << ": " << c.name; }
 
 std::vector<TranscriptCase> parse_transcripts(const std::string& path);
 // Every case of every *.txt file in a folder, in file-name order.
