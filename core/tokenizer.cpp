@@ -2,6 +2,7 @@
 // everything else (blanks included) is kept as typed, so that LIST gives the line back.
 #include "core/tokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 

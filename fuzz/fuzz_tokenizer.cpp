@@ -7,6 +7,7 @@
 #include "core/detokenizer.h"
 #include "core/error.h"
 #include "core/interp.h"
+#include "core/text_reader.h"
 #include "core/tokenizer.h"
 #include "platform/machine.h"
 
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (t.record_length < 5 || n >= kTokenizedCapacity) std::abort();
   for (int k = 0; k < 3; ++k)
     if (in.ws.byte(fixed::kDirectBuffer + n + k) != 0) std::abort();
+  if (find_line_end(in.ws, fixed::kDirectBuffer) != fixed::kDirectBuffer + n) std::abort();
   in.ErrorPosition = static_cast<uint16_t>(fixed::kDirectBuffer + (size % (n + 1)));
   DetokenizedLine d = detokenize_line(in, fixed::kDirectBuffer);
   if (d.end != fixed::kDirectBuffer + n || d.length > kListedLineMax) std::abort();
