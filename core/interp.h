@@ -46,6 +46,9 @@ inline constexpr uint16_t kFileBlocks = kEventTraps + kEventTrapSize;
 inline constexpr uint16_t kFileBlockFixedSize = 194;
 }  // namespace fixed
 
+// The channel of the I/O statement in progress (files/channel.h).
+enum class ChannelKind : uint8_t { Console, Printer, File };
+
 struct Interp {
   explicit Interp(platform::Machine& m);
 
@@ -101,6 +104,10 @@ struct Interp {
   // The console line: the cursor column counted from 0 (POS is this + 1) and its width.
   uint8_t ConsoleColumn = 0;
   uint8_t ConsoleWidth = 80;
+
+  // The I/O statement in progress writes here; the console between statements.
+  ChannelKind CurrentChannel = ChannelKind::Console;
+  uint8_t CurrentFile = 0;  // the file number while CurrentChannel is File
 };
 
 }  // namespace tarvic
