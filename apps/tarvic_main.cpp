@@ -1,10 +1,13 @@
 // tarvic: the interpreter's host entry point.
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "apps/host_options.h"
+#include "core/interpreter.h"
+#include "platform/machine.h"
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
@@ -23,5 +26,7 @@ int main(int argc, char** argv) {
     std::puts("tarvic 0.1.0");
     return 0;
   }
-  return 0;
+  auto machine = std::make_unique<tarvic::platform::Machine>();
+  tarvic::RunOptions run{opts->command_tail, opts->host_program};
+  return tarvic::run_tarvic(*machine, run);
 }

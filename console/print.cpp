@@ -9,6 +9,8 @@
 #include "console/print_using.h"
 #include "core/error.h"
 #include "core/interp.h"
+#include "core/keywords.h"
+#include "core/text_reader.h"
 #include "values/eval.h"
 #include "values/number_text.h"
 
@@ -148,8 +150,7 @@ Value fn_pos(Interp& in, const Value& /*arg*/) {
 }
 
 Value fn_lpos(Interp& in, const Value& arg) {
-  if (arg.is_string()) raise_error(Err::TypeMismatch);
-  int n = to_int(arg.num);
+  int n = value_to_int(in, arg);
   if (n < 0 || n > 3) raise_error(Err::IllegalFunctionCall);
   int printer = n == 0 ? 0 : n - 1;
   uint8_t column = printer_column(in, printer);

@@ -1,17 +1,20 @@
-// Stand-in console output path until the real one lands (see print_stub.h).
+// TEMPORARY stand-ins until the field formatter and the conversions land (see print_stub.h):
+// integers only, and the field is the free-format text.
 #include "console/print_stub.h"
 
-#include "core/interp.h"
+#include "core/error.h"
+#include "values/number_text.h"
 
 namespace tarvic {
 
-void console_put_char(Interp& in, uint8_t c) {
-  in.machine.dos.write_console(&c, 1);
-  in.ConsoleColumn = c == '\r' ? 0 : static_cast<uint8_t>(in.ConsoleColumn + 1);
+std::string format_field(const Number& n, const UsingField&, char) {
+  return format_free(n);
 }
 
-bool console_wrap_pending(const Interp& in) {
-  return in.ConsoleColumn >= in.ConsoleWidth;
+int16_t value_to_int(Interp&, const Value& v) {
+  if (v.is_string()) raise_error(Err::TypeMismatch);
+  if (v.num.type != ValueType::Integer) raise_error(Err::Overflow);
+  return v.num.i;
 }
 
 }  // namespace tarvic

@@ -8,6 +8,7 @@
 #include "console/using_format.h"
 #include "core/error.h"
 #include "core/interp.h"
+#include "core/text_reader.h"
 #include "files/channel.h"
 #include "values/eval.h"
 
@@ -22,7 +23,7 @@ void write_text(Interp& in, const std::string& s) {
 void write_numeric(Interp& in, const UsingField& field, const Value& v) {
   if (field.before + field.after >= kMaxFieldPositions) raise_error(Err::IllegalFunctionCall);
   if (v.is_string()) raise_error(Err::TypeMismatch);
-  write_text(in, format_field(v.num, field, in.CurrencyChar));
+  write_text(in, format_field(v.num, field, static_cast<char>(in.CurrencyChar)));
 }
 
 void write_string(Interp& in, const UsingPiece& piece, const Value& v) {

@@ -4,9 +4,9 @@
 
 #include "console/io_statement.h"
 #include "console/print.h"
-#include "console/print_stub.h"
 #include "core/error.h"
 #include "core/interp.h"
+#include "core/text_reader.h"
 #include "values/eval.h"
 #include "values/number_text.h"
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/statement_loop.h"
 #include "core/workspace.h"
 #include "platform/machine.h"
 #include "values/number.h"
@@ -91,6 +92,8 @@ struct Interp {
   uint8_t DosErrorFlag = 0;
   uint8_t PointerFlag = 0;
   bool ProtectedProgram = false;
+  StopKind Stop = StopKind::None;  // END, STOP or the break key asked the loop to stop
+  bool ChainKeepsStrings = false;  // a CHAIN that keeps variables and strings is in progress
 
   // Errors.
   uint8_t ErrNumber = 0;
@@ -104,6 +107,8 @@ struct Interp {
   // The console line: the cursor column counted from 0 (POS is this + 1) and its width.
   uint8_t ConsoleColumn = 0;
   uint8_t ConsoleWidth = 80;
+  bool ConsoleLastCr = false;
+  bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
 
   // The I/O statement in progress writes here; the console between statements.
   ChannelKind CurrentChannel = ChannelKind::Console;

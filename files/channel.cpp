@@ -1,6 +1,6 @@
 #include "files/channel.h"
 
-#include "console/print_stub.h"
+#include "console/console_output.h"
 #include "core/error.h"
 #include "core/interp.h"
 
@@ -130,6 +130,14 @@ void end_io_statement(Interp& in) {
   select_console(in);
 }
 
+void devices_startup(Interp& in) {
+  for (int n = 0; n < 3; ++n) printer_reset(in, n);
+}
+
+void devices_shutdown(Interp& in) {
+  printer_release(in);
+}
+
 void printer_reset(Interp& in, int n) {
   uint16_t st = printer_state(n);
   in.ws.set_byte(st, kPrinterDefaultWidth);
@@ -146,8 +154,14 @@ uint8_t printer_column(const Interp& in, int n) {
 }
 
 void printer_end_line(Interp& in) {
-  if (printer_column(in, 0) == 0) return;
-  printer_write_char(in, 0, '\r');
+  uint16_t st = printer_state(0);
+  if (in.ws.byte(st + 1) == 0) return;
+  // Runs on the way to the prompt, where an error has nowhere to go: a failing printer keeps
+  // its column and the next LPRINT reports it.
+  auto& printer = in.machine.printer;
+  if (!printer.write_byte('\r') || !printer.write_byte('\n')) return;
+  in.ws.set_byte(st + 1, 0);
+  in.ws.set_byte(st + 2, in.ws.byte(st + 2) | kLastWasCr);
 }
 
 bool printer_release(Interp& in) {

@@ -37,11 +37,16 @@ bool dev_follows_cr_with_lf(Interp& in);
 // in direct mode and selects the console.
 void end_io_statement(Interp& in);
 
+// Every device's start-up (at interpreter start) and shut-down (at SYSTEM and the exit).
+void devices_startup(Interp& in);
+void devices_shutdown(Interp& in);
+
 // Printers 1 to 3 (n = 0..2): the PrinterState records.
-void printer_reset(Interp& in, int n);  // width 80, column 0: device start-up
+void printer_reset(Interp& in, int n);  // width 80, column 0
 uint8_t printer_width(const Interp& in, int n);
 uint8_t printer_column(const Interp& in, int n);
 // Before the direct-mode prompt and when a program stops: a started LPRINT line is ended.
+// Never raises (a host failure leaves the line open).
 void printer_end_line(Interp& in);
 // Releases the LPRINT printer (its output reaches the host file); false when the host refused.
 bool printer_release(Interp& in);

@@ -1,7 +1,7 @@
 // The "#n" prefix of the I/O statements.
-#include "console/print_stub.h"
 #include "core/error.h"
 #include "core/interp.h"
+#include "core/text_reader.h"
 #include "files/channel.h"
 #include "values/eval.h"
 

@@ -9,15 +9,15 @@
 namespace tarvic {
 
 enum class ScanMode : uint8_t {
-  Normal,     // start as integer, widen to single/double as digits demand
-  Double,     // accumulate in double from the start (INPUT/READ into a double, VAL)
+  Normal,  // start as integer, widen to single/double as digits demand
+  Double,  // accumulate in double from the start (INPUT/READ into a double, VAL)
 };
 
 struct ScanResult {
   Number value;
-  size_t length = 0;      // bytes consumed, including blanks skipped between and after digits
-  bool overflow = false;  // an overflow happened: value holds the largest magnitude of its type
-  bool bad_octal = false; // an 8 or 9 met inside an octal constant (ends the constant)
+  size_t length = 0;       // bytes consumed, including blanks skipped between and after digits
+  bool overflow = false;   // an overflow happened: value holds the largest magnitude of its type
+  bool bad_octal = false;  // an 8 or 9 met inside an octal constant (ends the constant)
 };
 
 // Scans a decimal number (or a radix constant when p[0] is '&') from at most `avail` bytes.

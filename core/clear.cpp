@@ -1,0 +1,34 @@
+#include "core/clear.h"
+
+#include "core/interp.h"
+
+namespace tarvic {
+
+void reset_stack(Interp& in) {
+  in.ws.set_word(in.StackTop - 2, 0);  // the bottom of the control stack
+  in.SP = in.StackTop - 2;
+  in.StatementStackBase = in.SP;
+}
+
+void clear_all(Interp& in, uint16_t textpos) {
+  in.InErrorHandler = 0;
+  in.OnErrorLine = 0;
+  in.ContPtr = 0;
+  in.ErrLine = 0;
+  if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
+  in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;
+  reset_stack(in);
+  in.TextPtr = textpos;
+}
+
+void new_program(Interp& in) {
+  in.TraceOn = false;
+  in.ProtectedProgram = false;
+  in.AutoOn = 0;
+  in.PointerFlag = 0;
+  in.ws.set_word(in.ProgramStart, 0);
+  in.SimpleVarStart = in.ProgramStart + 2;
+  clear_all(in, in.ProgramStart - 1);
+}
+
+}  // namespace tarvic

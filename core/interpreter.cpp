@@ -1,0 +1,33 @@
+#include "core/interpreter.h"
+
+#include "console/console_output.h"
+#include "core/direct_mode.h"
+#include "core/error.h"
+#include "core/error_handling.h"
+#include "core/exit_path.h"
+#include "core/interp.h"
+#include "core/startup.h"
+
+namespace tarvic {
+
+int run_tarvic(platform::Machine& machine, const RunOptions& options) {
+  Interp in(machine);
+  in.CommandTail = options.command_tail;
+  in.HostProgram = options.host_program;
+  try {
+    try {
+      start_interpreter(in);
+    } catch (const BasicError& e) {
+      report_message(in, error_message(e.number));  // ends the interpreter
+    }
+    bool program = !in.StartupFileName.empty() || !in.HostProgram.empty();
+    if (!in.StdinRedirected && !program) print_banner(in);
+    in.CurrentLine = kDirectLine;
+    direct_mode_loop(in, true);
+  } catch (const InterpreterExit&) {
+  }
+  console_flush(in);
+  return 0;
+}
+
+}  // namespace tarvic

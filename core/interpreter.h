@@ -1,0 +1,18 @@
+// The interpreter from start to exit: start-up, the banner or the named program, direct mode.
+#pragma once
+#include <string>
+
+namespace tarvic {
+namespace platform {
+struct Machine;
+}
+
+struct RunOptions {
+  std::string command_tail;
+  std::string host_program;  // a program named by a host path
+};
+
+// Runs until SYSTEM, the end of input or a start-up error; returns the host exit status (0).
+int run_tarvic(platform::Machine& machine, const RunOptions& options);
+
+}  // namespace tarvic

@@ -1,0 +1,19 @@
+#include "core/on_statement.h"
+
+#include "core/error.h"
+#include "core/error_handling.h"
+#include "core/interp.h"
+#include "core/text_reader.h"
+
+namespace tarvic {
+
+void stmt_on(Interp& in) {
+  if (in.ws.byte(in.TextPtr) == 0xA7) {  // ERROR
+    next_char(in);
+    on_error_goto(in);
+    return;
+  }
+  raise_error(Err::Syntax);
+}
+
+}  // namespace tarvic

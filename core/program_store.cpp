@@ -1,0 +1,159 @@
+#include "core/program_store.h"
+
+#include <string>
+
+#include "console/console_output.h"
+#include "core/clear.h"
+#include "core/error.h"
+#include "core/interp.h"
+
+namespace tarvic {
+
+namespace {
+constexpr uint8_t kTokRem = 0x8F, kTokData = 0x84, kTokError = 0xA7, kTokGoto = 0x89;
+
+// Calls f(position of a constant's code byte) for each numeric constant in the text at `text`.
+template <class F>
+uint16_t scan_constants(const Interp& in, uint16_t text, F&& f) {
+  const Workspace& ws = in.ws;
+  uint32_t p = text;
+  bool quoted = false, data = false;
+  while (p < 0xFFFF) {
+    uint8_t c = ws.byte(static_cast<uint16_t>(p));
+    if (c == 0) break;
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted) {
+      if (data) {
+        if (c == ':') data = false;
+      } else if (c == kTokRem) {
+        while (p < 0xFFFF && ws.byte(static_cast<uint16_t>(p + 1)) != 0) ++p;  // the rest is text
+      } else if (c == kTokData) {
+        data = true;
+      } else if (c >= 0xFD) {
+        ++p;  // a prefix: the next byte is a token, never a constant
+      } else if (is_const_code(c)) {
+        f(static_cast<uint16_t>(p));
+        p += const_value_bytes(c);
+      }
+    }
+    ++p;
+  }
+  return static_cast<uint16_t>(p);
+}
+// The significant bytes before `p` (blanks skipped) are ERROR GOTO.
+bool follows_error_goto(const Interp& in, uint16_t text, uint16_t p) {
+  auto prev = [&](uint16_t& q) {
+    while (q > text) {
+      uint8_t c = in.ws.byte(--q);
+      if (c != ' ') return c;
+    }
+    return uint8_t{0};
+  };
+  uint16_t q = p;
+  return prev(q) == kTokGoto && prev(q) == kTokError;
+}
+}  // namespace
+
+LineSearch find_line_from(const Interp& in, uint16_t rec, uint16_t n) {
+  for (;;) {
+    uint16_t link = in.ws.word(rec);
+    if (link == 0) return {LineSearch::End, rec, 0};
+    uint16_t num = in.ws.word(rec + 2);
+    if (num == n) return {LineSearch::Found, rec, link};
+    if (num > n) return {LineSearch::Passed, rec, link};
+    rec = link;
+  }
+}
+
+LineSearch find_line(const Interp& in, uint16_t n) { return find_line_from(in, in.ProgramStart, n); }
+
+uint16_t line_text_end(const Interp& in, uint16_t text) {
+  return scan_constants(in, text, [](uint16_t) {});
+}
+
+void relink_from(Interp& in, uint16_t rec) {
+  while (in.ws.word(rec) != 0) {
+    uint16_t end = line_text_end(in, rec + 4);
+    uint16_t next = end + 1;
+    in.ws.set_word(rec, next);
+    rec = next;
+  }
+}
+
+void delete_lines(Interp& in, uint16_t first, uint16_t after) {
+  uint32_t tail = in.SimpleVarStart - after;
+  in.ws.move(first, after, tail);
+  uint16_t end = static_cast<uint16_t>(first + tail);
+  in.SimpleVarStart = in.ArrayStart = in.ArrayEnd = end;
+}
+
+void insert_line(Interp& in, uint16_t n, uint16_t size) {
+  if (in.PointerFlag) refs_to_numbers(in);
+  LineSearch s = find_line(in, n);
+  if (s.kind == LineSearch::Found) {
+    delete_lines(in, s.rec, s.next);
+    relink_from(in, s.rec);
+  }
+  uint16_t text_len = static_cast<uint16_t>(size - 5);
+  if (text_len > 0) {
+    if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
+    in.OnErrorLine = 0;
+    uint32_t new_end = uint32_t{in.SimpleVarStart} + size;
+    if (new_end > in.StringFree) {
+      relink_from(in, in.ProgramStart);
+      clear_all(in, in.TextPtr);
+      raise_error(Err::OutOfMemory);
+    }
+    in.ws.move(static_cast<uint16_t>(s.rec + size), s.rec, in.SimpleVarStart - s.rec);
+    in.SimpleVarStart = in.ArrayStart = in.ArrayEnd = static_cast<uint16_t>(new_end);
+    in.ws.set_word(s.rec, 1);  // provisional: the relink below sets the real link
+    in.ws.set_word(s.rec + 2, n);
+    in.ws.move(s.rec + 4, fixed::kDirectBuffer, text_len + 1u);
+    in.ws.set_byte(s.rec + 4 + text_len, 0);
+  }
+  relink_from(in, s.rec);
+  clear_all(in, in.TextPtr);
+}
+
+void refs_to_numbers(Interp& in) {
+  in.PointerFlag = 0;
+  for (uint16_t rec = in.ProgramStart; in.ws.word(rec) != 0; rec = in.ws.word(rec)) {
+    scan_constants(in, rec + 4, [&](uint16_t p) {
+      if (in.ws.byte(p) != kConstLinePtr) return;
+      uint16_t target = in.ws.word(p + 1);
+      in.ws.set_byte(p, kConstLineNum);
+      in.ws.set_word(p + 1, in.ws.word(target + 3));
+    });
+  }
+}
+
+void refs_to_pointers(Interp& in, bool report) {
+  in.PointerFlag = 1;
+  for (uint16_t rec = in.ProgramStart; in.ws.word(rec) != 0; rec = in.ws.word(rec)) {
+    scan_constants(in, rec + 4, [&](uint16_t p) {
+      if (in.ws.byte(p) != kConstLineNum) return;
+      uint16_t num = in.ws.word(p + 1);
+      if (num == 0 && follows_error_goto(in, rec + 4, p)) return;  // ON ERROR GOTO 0
+      LineSearch s = find_line(in, num);
+      if (s.kind == LineSearch::Found) {
+        in.ws.set_byte(p, kConstLinePtr);
+        in.ws.set_word(p + 1, static_cast<uint16_t>(s.rec - 1));
+      } else if (report) {
+        console_ensure_new_line(in);
+        console_write(in, "Undefined line " + std::to_string(num) + " in " +
+                              std::to_string(in.ws.word(rec + 2)));
+        console_new_line(in);
+      }
+    });
+  }
+}
+
+void convert_ref_at(Interp& in, uint16_t pos, uint16_t target_rec) {
+  uint16_t p = static_cast<uint16_t>(pos - 3);
+  in.ws.set_byte(p, kConstLinePtr);
+  in.ws.set_word(p + 1, static_cast<uint16_t>(target_rec - 1));
+  in.PointerFlag = 1;
+}
+
+}  // namespace tarvic

@@ -1,0 +1,48 @@
+// The program: a chain of LineRecords (link word, line number, tokenized text, 0) in ascending
+// line order from ProgramStart to the end mark (a zero link) just below SimpleVarStart.
+#pragma once
+#include <cstdint>
+
+namespace tarvic {
+struct Interp;
+
+struct LineSearch {
+  enum Kind : uint8_t { Found, Passed, End } kind;
+  uint16_t rec;   // the record found, the first larger one, or the end mark
+  uint16_t next;  // the record after it (its link)
+};
+
+LineSearch find_line(const Interp& in, uint16_t n);
+LineSearch find_line_from(const Interp& in, uint16_t rec, uint16_t n);
+
+// Address of the terminator of the text that starts at `text`: numeric constants are stepped
+// over whole, and quoted text, REM, ' and DATA are taken as plain characters.
+uint16_t line_text_end(const Interp& in, uint16_t text);
+
+void relink_from(Interp& in, uint16_t rec);
+// Inserts or replaces line n with the `size` - 5 text bytes in the direct-mode line buffer; an
+// empty text only deletes. Clears the variables afterwards.
+void insert_line(Interp& in, uint16_t n, uint16_t size);
+void delete_lines(Interp& in, uint16_t first, uint16_t after);
+
+void refs_to_numbers(Interp& in);
+void refs_to_pointers(Interp& in, bool report);
+// Turns the reference constant whose three bytes end just before `pos` into pointer form.
+void convert_ref_at(Interp& in, uint16_t pos, uint16_t target_rec);
+
+// The numeric-constant codes of tokenized text and the value bytes that follow each.
+inline constexpr uint8_t kConstOctal = 0x0B, kConstHex = 0x0C, kConstLinePtr = 0x0D,
+                         kConstLineNum = 0x0E, kConstByte = 0x0F, kConstInt = 0x1C,
+                         kConstSingle = 0x1D, kConstDouble = 0x1F;
+inline constexpr int const_value_bytes(uint8_t code) {
+  switch (code) {
+    case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x1C: return 2;
+    case 0x0F: return 1;
+    case 0x1D: return 4;
+    case 0x1F: return 8;
+    default: return 0;
+  }
+}
+inline constexpr bool is_const_code(uint8_t c) { return c >= 0x0B && c <= 0x1F; }
+
+}  // namespace tarvic

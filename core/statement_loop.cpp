@@ -1,0 +1,179 @@
+#include "core/statement_loop.h"
+
+#include <string>
+
+#include "console/console_output.h"
+#include "core/error.h"
+#include "core/error_handling.h"
+#include "core/interp.h"
+#include "core/program_store.h"
+#include "core/statement_table.h"
+#include "core/text_reader.h"
+
+namespace tarvic {
+
+namespace {
+
+constexpr uint8_t kPrefixExtStatement = 0xFE, kPrefixFunction = 0xFF;
+
+void dispatch(Interp& in, uint8_t c) {
+  const StatementTables& t = statement_tables();
+  if (c == 0x8F || c == 0x84) {
+    t.one[c - 0x81](in);  // REM and DATA read their raw text from the token on
+  } else if (c >= 0x81 && c <= 0xCA) {
+    next_char(in);
+    t.one[c - 0x81](in);
+  } else if (c < 0x80) {
+    t.let(in);  // an assignment without LET: TextPtr stays on the name
+  } else if (c == kPrefixExtStatement) {
+    uint8_t code = in.ws.byte(++in.TextPtr);
+    if (code < 0x81 || code > 0xAB) raise_error(Err::Syntax);
+    next_char(in);
+    t.ext[code - 0x81](in);
+  } else if (c == kPrefixFunction) {
+    uint8_t code = in.ws.byte(++in.TextPtr);
+    StatementHandler h = code == 0x83 ? t.mid : code == 0xA0 ? t.pen : code == 0xA2 ? t.strig
+                                                                                    : nullptr;
+    if (!h) raise_error(Err::Syntax);
+    next_char(in);
+    h(in);
+  } else {
+    raise_error(Err::Syntax);
+  }
+}
+
+void trace_line(Interp& in) {
+  console_put_char(in, '[');
+  console_write(in, std::to_string(in.CurrentLine));
+  console_put_char(in, ']');
+}
+
+// Stopping, shared by END, STOP, the break key and the end of the program.
+void stop_execution(Interp& in, StopKind kind) {
+  if (in.CurrentLine != kDirectLine) {
+    in.ContLine = in.CurrentLine;
+    in.ContPtr = kind == StopKind::Break ? in.StatementStart : in.TextPtr;
+  }
+  console_ensure_new_line(in);
+  if (kind == StopKind::Stop || kind == StopKind::Break) report_message(in, "Break");
+}
+
+// The loop proper; returns when execution stops.
+void statement_loop(Interp& in) {
+  Workspace& ws = in.ws;
+  for (;;) {
+    in.DosErrorFlag = 0;
+    in.StatementStackBase = in.SP;
+    in.StatementStart = in.TextPtr;
+    uint8_t c = ws.byte(in.TextPtr);
+    if (c == 0) {
+      if (ws.word(in.TextPtr + 1) == 0) {
+        // The end of the program (or of the direct line).
+        if (in.CurrentLine < kStartupLine && in.InErrorHandler) raise_error(Err::NoResume);
+        stop_execution(in, StopKind::EndOfProgram);
+        return;
+      }
+      in.CurrentLine = ws.word(in.TextPtr + 3);
+      if (in.TraceOn) trace_line(in);
+      in.TextPtr += 4;  // onto the line number's last byte: next_char reads the text
+    } else if (c != ':') {
+      raise_error(Err::Syntax);  // a statement did not end where it should
+    }
+    c = next_char(in);
+    if (c == ':' || c == 0) continue;
+    dispatch(in, c);
+    if (in.Stop != StopKind::None) {
+      StopKind kind = in.Stop;
+      in.Stop = StopKind::None;
+      stop_execution(in, kind);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void request_stop(Interp& in, StopKind kind) { in.Stop = kind; }
+
+void run_statements(Interp& in, uint16_t ptr) {
+  in.TextPtr = ptr;
+  for (;;) {
+    try {
+      statement_loop(in);
+      return;
+    } catch (const BasicError& e) {
+      in.Stop = StopKind::None;
+      if (!take_error(in, e.number)) return;  // reported: direct mode follows
+    }
+  }
+}
+
+void expect_statement_end(const Interp& in) {
+  uint8_t c = in.ws.byte(in.TextPtr);
+  if (c != 0 && c != ':') raise_error(Err::Syntax);
+}
+
+void skip_statement(Interp& in) {
+  const Workspace& ws = in.ws;
+  uint16_t p = in.TextPtr;
+  bool quoted = false;
+  if (ws.byte(p) == 0x8F || ws.byte(p) == 0x84) {  // from a REM or DATA token itself
+    bool rem = ws.byte(p) == 0x8F;
+    while (ws.byte(static_cast<uint16_t>(p + 1)) != 0) {
+      uint8_t d = ws.byte(static_cast<uint16_t>(p + 1));
+      if (d == '"') quoted = !quoted;
+      if (!rem && !quoted && d == ':') break;
+      ++p;
+    }
+    in.TextPtr = static_cast<uint16_t>(p + 1);
+    return;
+  }
+  for (;;) {
+    uint8_t c = ws.byte(p);
+    if (c == 0) break;
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted) {
+      if (c == ':') break;
+      if (c == 0x8F) {  // REM (and ') run to the end of the line
+        while (ws.byte(static_cast<uint16_t>(p + 1)) != 0) ++p;
+      } else if (c >= 0xFD) {
+        ++p;
+      } else if (is_const_code(c)) {
+        p = static_cast<uint16_t>(p + const_value_bytes(c));
+      }
+    }
+    ++p;
+  }
+  in.TextPtr = p;
+}
+
+void stmt_end(Interp& in) {
+  expect_statement_end(in);
+  in.InErrorHandler = 0;
+  request_stop(in, StopKind::End);
+}
+
+void stmt_stop(Interp& in) {
+  expect_statement_end(in);
+  in.ErrorPosition = in.LastFetch;
+  in.ErrorEditLine = in.CurrentLine;
+  request_stop(in, StopKind::Stop);
+}
+
+void stmt_cont(Interp& in) {
+  expect_statement_end(in);
+  if (in.ContPtr == 0) raise_error(Err::CantContinue);
+  in.CurrentLine = in.ContLine;
+  in.TextPtr = in.ContPtr;
+}
+
+void stmt_rem(Interp& in) {
+  while (in.ws.byte(in.TextPtr) != 0) ++in.TextPtr;
+}
+
+void stmt_data(Interp& in) { skip_statement(in); }
+
+void stmt_syntax_error(Interp&) { raise_error(Err::Syntax); }
+
+}  // namespace tarvic

@@ -1,0 +1,34 @@
+// The statement loop: runs tokenized text statement by statement until END, STOP, the break
+// key, the end of the program or an error that no handler takes.
+#pragma once
+#include <cstdint>
+
+namespace tarvic {
+struct Interp;
+
+// Reported: a message was already written (ON ERROR GOTO 0 inside a handler).
+enum class StopKind : uint8_t { None, End, Stop, Break, EndOfProgram, Reported };
+
+// Runs from TextPtr = ptr. Returns when execution stops; errors are handled inside (a trapped
+// error continues at its handler, an untrapped one is reported).
+void run_statements(Interp& in, uint16_t ptr);
+
+// Asks the loop to stop after the current statement (END, STOP, the break key).
+void request_stop(Interp& in, StopKind kind);
+
+// Statement handlers of the loop itself.
+void stmt_end(Interp& in);
+void stmt_stop(Interp& in);
+void stmt_cont(Interp& in);
+// REM and DATA are entered with TextPtr on their own token: their text is raw characters.
+void stmt_rem(Interp& in);
+void stmt_data(Interp& in);
+void stmt_syntax_error(Interp& in);
+
+// Moves TextPtr to the terminator (":" or 0) of the statement it is in, stepping over quoted
+// text and constants; REM and ' run to the end of the line.
+void skip_statement(Interp& in);
+// Raises error 2 unless TextPtr is on the end of the statement.
+void expect_statement_end(const Interp& in);
+
+}  // namespace tarvic

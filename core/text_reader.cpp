@@ -1,0 +1,108 @@
+// The slow paths of the character fetch (blanks and constants) and the line-number readers.
+#include "core/text_reader.h"
+
+#include "core/error.h"
+
+namespace tarvic {
+
+namespace {
+
+uint64_t read_le(const Workspace& ws, uint16_t p, int n) {
+  uint64_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | ws.byte(static_cast<uint16_t>(p + i));
+  return v;
+}
+
+// Loads the constant whose code is at p into Const and leaves TextPtr on its last byte.
+void load_constant(Interp& in, uint16_t p, uint8_t code) {
+  int len = constant_length(code);
+  uint16_t value_at = static_cast<uint16_t>(p + 1);
+  ConstHolder& k = in.Const;
+  k.code = code;
+  k.after = static_cast<uint16_t>(value_at + len);
+  switch (code) {
+    case cst::Single:
+      k.type = ValueType::Single;
+      k.value = Number::single(Single{static_cast<uint32_t>(read_le(in.ws, value_at, 4))});
+      k.word = 0;
+      break;
+    case cst::Double:
+      k.type = ValueType::Double;
+      k.value = Number::dbl(Double{read_le(in.ws, value_at, 8)});
+      k.word = 0;
+      break;
+    default: {
+      uint16_t v = code == cst::Byte ? in.ws.byte(value_at)
+                   : len == 0        ? static_cast<uint16_t>(code - cst::Digit0)
+                                     : in.ws.word(value_at);
+      k.type = ValueType::Integer;
+      k.word = v;
+      k.value = Number::integer(static_cast<int16_t>(v));
+    }
+  }
+  in.TextPtr = static_cast<uint16_t>(k.after - 1);
+}
+
+}  // namespace
+
+namespace detail {
+
+uint8_t fetch_from(Interp& in, uint16_t p) {
+  uint8_t c = in.ws.byte(p);
+  // Bounded so that a workspace of nothing but blanks cannot hold the reader forever.
+  for (uint32_t n = 0; is_blank(c) && n < 0x10000; ++n) c = in.ws.byte(++p);
+  in.TextPtr = in.LastFetch = p;
+  if (is_constant(c)) load_constant(in, p, c);
+  return c;
+}
+
+}  // namespace detail
+
+uint8_t expect_char(Interp& in, uint8_t c) {
+  if (current_char(in) != c) raise_error(Err::Syntax);
+  return next_char(in);
+}
+
+LineNumberRef read_line_number(Interp& in) {
+  LineNumberRef ref;
+  uint8_t c = current_char(in);
+  if (c == cst::LineNumber || c == cst::LinePointer) {
+    ref.value = in.Const.word;
+    ref.pointer = c == cst::LinePointer;
+    next_char(in);
+    return ref;
+  }
+  uint32_t limit = line_number_limit(in);
+  uint32_t v = 0;
+  while (is_digit(c)) {
+    uint32_t next = v * 10 + (c - '0');
+    if (next > limit) {
+      ref.overflow = true;
+      break;
+    }
+    v = next;
+    c = next_char(in);
+  }
+  ref.value = static_cast<uint16_t>(v);
+  return ref;
+}
+
+LineNumberScan scan_line_number(const uint8_t* p, uint16_t limit) {
+  LineNumberScan scan;
+  uint32_t v = 0;
+  size_t i = 0;
+  while (is_digit(p[i])) {
+    uint32_t next = v * 10 + (p[i] - '0');
+    if (next > limit) {
+      scan.overflow = true;
+      break;
+    }
+    v = next;
+    scan.length = ++i;
+    while (is_blank(p[i])) ++i;
+  }
+  scan.value = static_cast<uint16_t>(v);
+  return scan;
+}
+
+}  // namespace tarvic
