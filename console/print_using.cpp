@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "console/print_stub.h"
 #include "console/using_format.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/text_reader.h"
 #include "files/channel.h"
 #include "values/eval.h"
+#include "values/number_text.h"
 
 namespace tarvic {
 

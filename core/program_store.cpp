@@ -6,6 +6,7 @@
 #include "core/clear.h"
 #include "core/error.h"
 #include "core/interp.h"
+#include "core/text_reader.h"
 
 namespace tarvic {
 
@@ -68,9 +69,7 @@ LineSearch find_line_from(const Interp& in, uint16_t rec, uint16_t n) {
 
 LineSearch find_line(const Interp& in, uint16_t n) { return find_line_from(in, in.ProgramStart, n); }
 
-uint16_t line_text_end(const Interp& in, uint16_t text) {
-  return scan_constants(in, text, [](uint16_t) {});
-}
+uint16_t line_text_end(const Interp& in, uint16_t text) { return find_line_end(in.ws, text); }
 
 void relink_from(Interp& in, uint16_t rec) {
   while (in.ws.word(rec) != 0) {

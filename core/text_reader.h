@@ -114,4 +114,9 @@ struct LineNumberScan {
 };
 LineNumberScan scan_line_number(const uint8_t* p, uint16_t limit);
 
+// The end-of-line byte of the tokenized text starting at `text`. Constants are stepped over
+// as units, except inside strings, remarks and DATA, where every byte is a character (a
+// string may hold a byte like 0x0C: read as a constant it would carry a walk past the end).
+uint16_t find_line_end(const Workspace& ws, uint16_t text);
+
 }  // namespace tarvic

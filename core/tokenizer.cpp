@@ -2,6 +2,7 @@
 // everything else (blanks included) is kept as typed, so that LIST gives the line back.
 #include "core/tokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -122,7 +123,8 @@ class Tokenizer {
     return std::nullopt;
   }
 
-  // GO, one blank, SUB: the one keyword typed with a blank that the lists do not hold.
+  // GO, exactly one blank, SUB (any case): GOSUB typed with a blank, which the lists do not
+  // hold. It is taken whatever follows, as FN is; GO TO comes from the G list.
   bool go_sub() const {
     const uint8_t* s = src_ + i_;
     return upper(s[0]) == 'G' && upper(s[1]) == 'O' && s[2] == ' ' && upper(s[3]) == 'S' &&

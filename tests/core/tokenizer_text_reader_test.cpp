@@ -159,5 +159,16 @@ TEST_F(TextReaderTest, ScanLineNumberLeavesTrailingBlanks) {
   EXPECT_FALSE(s.overflow);
 }
 
+TEST_F(TextReaderTest, FindLineEndReadsStringsRemarksAndDataAsCharacters) {
+  const char* lines[] = {"PRINT \"\x0C\"",   "REM \x1F",       "DATA \x1D",
+                         "PRINT 1.5:' \x0B", "X=&H1F:GOTO 10", "DATA \"a:\x0C\":PRINT 300"};
+  for (const char* line : lines) {
+    TokenizedLine t = tokenize_line(in, reinterpret_cast<const uint8_t*>(line));
+    EXPECT_EQ(find_line_end(in.ws, fixed::kDirectBuffer),
+              fixed::kDirectBuffer + t.record_length - 5)
+        << line;
+  }
+}
+
 }  // namespace
 }  // namespace tarvic

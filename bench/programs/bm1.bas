@@ -1,0 +1,5 @@
+10 REM BM1: an empty FOR loop
+20 PRINT "S"
+30 FOR K=1 TO 3000000
+40 NEXT K
+50 PRINT "E"

@@ -1,0 +1,6 @@
+10 REM BM2: a loop of IF and GOTO
+20 PRINT "S"
+30 K=0
+40 K=K+1
+50 IF K<1000000 THEN 40
+60 PRINT "E"

@@ -1,0 +1,7 @@
+10 REM A floating-point loop with SIN and SQR
+20 S=0
+30 FOR I=1 TO 300000
+40 X=I/1000
+50 S=S+SIN(X)*SQR(X)
+60 NEXT I
+70 PRINT S
