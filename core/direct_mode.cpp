@@ -8,6 +8,7 @@
 #include "core/program_store.h"
 #include "core/statement_loop.h"
 #include "core/tokenizer.h"
+#include "files/channel.h"
 
 namespace tarvic {
 
@@ -71,6 +72,7 @@ void store_line(Interp& in, uint16_t n, const std::string& rest) {
 
 void direct_mode_ok(Interp& in) {
   in.CurrentLine = kDirectLine;
+  printer_end_line(in);
   console_ensure_new_line(in);
   console_write(in, "Ok");
   console_put_char(in, 0xFF);

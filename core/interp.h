@@ -47,6 +47,9 @@ inline constexpr uint16_t kFileBlocks = kEventTraps + kEventTrapSize;
 inline constexpr uint16_t kFileBlockFixedSize = 194;
 }  // namespace fixed
 
+// The channel of the I/O statement in progress (files/channel.h).
+enum class ChannelKind : uint8_t { Console, Printer, File };
+
 struct Interp {
   explicit Interp(platform::Machine& m);
 
@@ -106,6 +109,10 @@ struct Interp {
   uint8_t ConsoleWidth = 80;
   bool ConsoleLastCr = false;
   bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
+
+  // The I/O statement in progress writes here; the console between statements.
+  ChannelKind CurrentChannel = ChannelKind::Console;
+  uint8_t CurrentFile = 0;  // the file number while CurrentChannel is File
 };
 
 }  // namespace tarvic

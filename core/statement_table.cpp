@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "console/print.h"
 #include "core/error_handling.h"
 #include "core/on_statement.h"
 #include "core/run_command.h"
@@ -25,13 +26,16 @@ constexpr Entry kEntries[] = {
     {0, 0x8A, stmt_run},     // RUN
     {0, 0x8F, stmt_rem},     // REM
     {0, 0x90, stmt_stop},    // STOP
+    {0, 0x91, stmt_print},   // PRINT
     {0, 0x95, stmt_on},      // ON
     {0, 0x94, stmt_new},     // NEW
     {0, 0x99, stmt_cont},    // CONT
+    {0, 0x9D, stmt_lprint},  // LPRINT
     {0, 0xA2, stmt_tron},    // TRON
     {0, 0xA3, stmt_troff},   // TROFF
     {0, 0xA7, stmt_error},   // ERROR
     {0, 0xA8, stmt_resume},  // RESUME
+    {0, 0xB7, stmt_write},   // WRITE
 };
 
 StatementTables build() {
