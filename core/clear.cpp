@@ -1,6 +1,10 @@
+// The clear runs its steps in a fixed order: traps; key trapping, graphics, sound and the
+// timer interval; the types and OPTION BASE; the random seed; the error state; the strings;
+// DATA; the variables; the files; the stack. Each subsystem resets its own part here.
 #include "core/clear.h"
 
 #include "core/interp.h"
+#include "files/channel.h"
 
 namespace tarvic {
 
@@ -8,6 +12,7 @@ void reset_stack(Interp& in) {
   in.ws.set_word(in.StackTop - 2, 0);  // the bottom of the control stack
   in.SP = in.StackTop - 2;
   in.StatementStackBase = in.SP;
+  end_io_statement(in);
 }
 
 void clear_all(Interp& in, uint16_t textpos) {
