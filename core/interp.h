@@ -95,6 +95,7 @@ struct Interp {
   uint8_t PointerFlag = 0;
   bool ProtectedProgram = false;
   StopKind Stop = StopKind::None;  // END, STOP or the break key asked the loop to stop
+  bool SkipOk = false;  // the line ends in direct mode without "Ok" (AUTO, DELETE)
   bool ChainKeepsStrings = false;  // a CHAIN that keeps variables and strings is in progress
 
   // Errors.
