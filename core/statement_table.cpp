@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "console/input.h"
 #include "console/print.h"
 #include "core/auto_command.h"
 #include "core/clear_command.h"
@@ -29,6 +30,7 @@ struct Entry {
 constexpr Entry kEntries[] = {
     {0, 0x81, stmt_end},     // END
     {0, 0x84, stmt_data},    // DATA
+    {0, 0x85, stmt_input},   // INPUT
     {0, 0x86, stmt_dim},     // DIM
     {0, 0x88, stmt_let},     // LET
     {0, 0x8A, stmt_run},     // RUN
@@ -55,6 +57,7 @@ constexpr Entry kEntries[] = {
     {0, 0xAD, stmt_defint},  // DEFINT
     {0, 0xAE, stmt_defsng},  // DEFSNG
     {0, 0xAF, stmt_defdbl},  // DEFDBL
+    {0, 0xB0, stmt_line},    // LINE (LINE INPUT for now)
     {0, 0xB7, stmt_write},   // WRITE
     {0, 0xB8, stmt_option},  // OPTION
 };

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "console/keyboard_functions.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
@@ -67,12 +68,12 @@ constexpr FunctionEntry kStatementFunctions[] = {
 
 // One-byte keywords that start an operand. INPUT is INPUT$ and SCREEN the SCREEN function.
 constexpr FunctionEntry kKeywordFunctions[] = {
-    {tok::Input, "INPUT$", Own, not_built},   {tok::Screen, "SCREEN", Own, not_built},
+    {tok::Input, "INPUT$", Own, fn_input_string},   {tok::Screen, "SCREEN", Own, not_built},
     {tok::Usr, "USR", Own, not_built},        {tok::Fn, "FN", Own, not_built},
     {tok::Erl, "ERL", Own, fn_erl},           {tok::Err, "ERR", Own, fn_err},
     {tok::String, "STRING$", Own, fn_string}, {tok::Instr, "INSTR", Own, fn_instr},
     {tok::Varptr, "VARPTR", Own, fn_varptr},  {tok::Csrlin, "CSRLIN", Own, not_built},
-    {tok::Point, "POINT", Own, not_built},    {tok::Inkey, "INKEY$", Own, not_built},
+    {tok::Point, "POINT", Own, not_built},    {tok::Inkey, "INKEY$", Own, fn_inkey},
 };
 
 template <size_t N>
