@@ -6,6 +6,7 @@
 #include "core/program_store.h"
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
+#include "files/program_files.h"
 
 namespace tarvic {
 
@@ -41,7 +42,7 @@ void stmt_run(Interp& in) {
     run_from_line(in);
     return;
   }
-  raise_error(Err::Syntax);  // RUN "file" comes with the program files
+  run_file(in);  // RUN file$ [,R]
 }
 
 void stmt_new(Interp& in) {

@@ -15,6 +15,8 @@
 #include "core/renum.h"
 #include "core/run_command.h"
 #include "core/statement_loop.h"
+#include "files/program_files.h"
+#include "files/system_command.h"
 #include "values/statements.h"
 
 namespace tarvic {
@@ -60,6 +62,10 @@ constexpr Entry kEntries[] = {
     {0, 0xB0, stmt_line},    // LINE (LINE INPUT for now)
     {0, 0xB7, stmt_write},   // WRITE
     {0, 0xB8, stmt_option},  // OPTION
+    {0, 0xBC, stmt_load},    // LOAD
+    {0, 0xBD, stmt_merge},   // MERGE
+    {0, 0xBE, stmt_save},    // SAVE
+    {0xFE, 0x83, stmt_system},  // SYSTEM
 };
 
 StatementTables build() {
