@@ -11,7 +11,7 @@ namespace tarvic {
 
 Single int_to_single_wide(int32_t v) {
   if (v == 0) return {};
-  const uint32_t magnitude = v < 0 ? static_cast<uint32_t>(-v) : static_cast<uint32_t>(v);
+  const uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
   const int len = std::bit_width(magnitude);
   return make_single(v < 0, static_cast<unsigned>(128 + len), magnitude << (24 - len));
 }

@@ -35,7 +35,8 @@ Double times_power_of_ten(Double x, int k) {
 uint64_t round_half_up(Double x) {
   const unsigned e = exponent(x);
   if (e < 128) return 0;
-  const unsigned shift = 184 - e;  // e <= 183 here: the value is below 10^16
+  if (e >= 184) return mantissa(x);  // not reached: the scaled value is below 10^16 < 2^54
+  const unsigned shift = 184 - e;
   return (mantissa(x) + (uint64_t{1} << (shift - 1))) >> shift;
 }
 

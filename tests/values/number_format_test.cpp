@@ -121,6 +121,38 @@ TEST(FormatField, Cases) {
   EXPECT_EQ(format_field(NS(1.5f), UsingField{4, 3, F | kUsingCurrency}, '\\'), "  \\1.50");
 }
 
+TEST(FormatField, EveryFieldThatFitsHasExactlyItsPositionsBeforeThePoint) {
+  const Number values[] = {NI(0),
+                           NI(-32768),
+                           NS(0.5f),
+                           NS(-3.25f),
+                           NS(1234567),
+                           NS(1e-20f),
+                           NS(-9.999f),
+                           ND(1e15),
+                           ND(-0.001),
+                           NS(99.995f),
+                           Number::single(single_largest(true))};
+  for (const Number& n : values) {
+    for (int before = 0; before < 25; ++before) {
+      for (int after = 0; before + after < 25; ++after) {
+        for (int flags = 0; flags < 0x80; ++flags) {
+          if (flags & 0x02) continue;  // no such flag
+          const UsingField f{static_cast<uint8_t>(before), static_cast<uint8_t>(after),
+                             static_cast<uint8_t>(0x80 | flags)};
+          const std::string text = format_field(n, f, '$');
+          if (text[0] == '%') continue;
+          size_t end = after ? text.find('.') : text.find_first_of("ED");
+          if (end == std::string::npos) end = text.size() - ((flags & kUsingTrailingSign) ? 1 : 0);
+          ASSERT_EQ(end, static_cast<size_t>(before))
+              << '"' << text << "\" for " << format_free(n) << " B=" << before << " A=" << after
+              << " flags " << std::hex << flags;
+        }
+      }
+    }
+  }
+}
+
 TEST(FormatRadix, HexAndOctal) {
   EXPECT_EQ(format_hex(0), "0");
   EXPECT_EQ(format_hex(0xFFFF), "FFFF");
@@ -179,7 +211,7 @@ TEST(FreeFormatProperty, DoublesPrintSixteenDigitsThatScanToANeighbour) {
   // the last place, and prints the same text.
   std::mt19937_64 rng(11);
   for (int i = 0; i < 20'000; ++i) {
-    Double d{(rng() & ~(0xFFull << 56)) | (uint64_t{20 + rng() % 200} << 56)};
+    Double d{(rng() & ~(0xFFull << 56)) | (uint64_t{1 + rng() % 255} << 56)};
     const std::string text = format_free(Number::dbl(d));
     const std::string scanned_text =
         text + (text.find_first_of(".D") == std::string::npos ? "#" : "");
