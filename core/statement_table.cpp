@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/control_flow.h"
 #include "core/error_handling.h"
 #include "core/on_statement.h"
 #include "core/run_command.h"
@@ -22,16 +23,23 @@ struct Entry {
 constexpr Entry kEntries[] = {
     {0, 0x81, stmt_end},     // END
     {0, 0x84, stmt_data},    // DATA
+    {0, 0x89, stmt_goto},    // GOTO
     {0, 0x8A, stmt_run},     // RUN
+    {0, 0x8B, stmt_if},      // IF
+    {0, 0x8D, stmt_gosub},   // GOSUB
+    {0, 0x8E, stmt_return},  // RETURN
     {0, 0x8F, stmt_rem},     // REM
     {0, 0x90, stmt_stop},    // STOP
-    {0, 0x95, stmt_on},      // ON
     {0, 0x94, stmt_new},     // NEW
+    {0, 0x95, stmt_on},      // ON
     {0, 0x99, stmt_cont},    // CONT
+    {0, 0xA1, stmt_else},    // ELSE
     {0, 0xA2, stmt_tron},    // TRON
     {0, 0xA3, stmt_troff},   // TROFF
     {0, 0xA7, stmt_error},   // ERROR
     {0, 0xA8, stmt_resume},  // RESUME
+    {0, 0xB1, stmt_while},   // WHILE
+    {0, 0xB2, stmt_wend},    // WEND
 };
 
 StatementTables build() {
