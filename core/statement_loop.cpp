@@ -95,6 +95,11 @@ void statement_loop(Interp& in) {
 
 void request_stop(Interp& in, StopKind kind) { in.Stop = kind; }
 
+void execute_statement(Interp& in) {
+  uint8_t c = current_char(in);
+  if (c != ':' && c != 0) dispatch(in, c);
+}
+
 void run_statements(Interp& in, uint16_t ptr) {
   in.TextPtr = ptr;
   for (;;) {
