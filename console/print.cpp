@@ -5,13 +5,13 @@
 #include <string>
 
 #include "console/io_statement.h"
-#include "console/print_stub.h"
 #include "console/print_using.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "values/eval.h"
+#include "values/number_convert.h"
 #include "values/number_text.h"
 
 namespace tarvic {
@@ -150,7 +150,10 @@ Value fn_pos(Interp& in, const Value& /*arg*/) {
 }
 
 Value fn_lpos(Interp& in, const Value& arg) {
-  int n = value_to_int(in, arg);
+  if (arg.is_string()) raise_error(Err::TypeMismatch);
+  IntResult r = to_int(arg.num);
+  if (r.status != NumStatus::Ok) raise_error(Err::Overflow);
+  int n = r.value;
   if (n < 0 || n > 3) raise_error(Err::IllegalFunctionCall);
   int printer = n == 0 ? 0 : n - 1;
   uint8_t column = printer_column(in, printer);

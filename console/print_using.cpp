@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "console/print_stub.h"
 #include "console/using_format.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/text_reader.h"
 #include "files/channel.h"
 #include "values/eval.h"
+#include "values/number_text.h"
 
 namespace tarvic {
 
@@ -38,6 +38,55 @@ void write_string(Interp& in, const UsingPiece& piece, const Value& v) {
   string_free_temp(in, v.desc);
 }
 
+struct UsingFormat {
+  uint8_t text[255];
+  size_t len = 0;
+};
+
+struct UsingList {
+  bool more = true;            // a value follows
+  bool ends_with_sep = false;  // the list ended with ";" or ","
+};
+
+// One value into its field, then the separator after it.
+void fill_field(Interp& in, const UsingPiece& piece, UsingList& list) {
+  Value v = eval_expr(in);
+  if (piece.kind == UsingPieceKind::Numeric) {
+    write_numeric(in, piece.field, v);
+  } else {
+    write_string(in, piece, v);
+  }
+  uint8_t c = current_char(in);
+  if (c == ';' || c == ',') {
+    list.ends_with_sep = is_statement_end(next_char(in));
+    list.more = !list.ends_with_sep;
+  } else if (is_statement_end(c)) {
+    list.more = false;
+  } else {
+    raise_error(Err::Syntax);
+  }
+}
+
+// One pass over the format. True when the format is to be used again: values remain and the
+// pass took at least one (a pass that took none is error 5).
+bool using_pass(Interp& in, const UsingFormat& fmt, UsingList& list) {
+  bool took_value = false;
+  for (size_t pos = 0; pos < fmt.len;) {
+    UsingPiece piece = scan_using_piece(fmt.text, fmt.len, pos, in.CurrencyChar);
+    pos += piece.length;
+    if (piece.kind == UsingPieceKind::Literal) {
+      dev_write_char(in, piece.ch);
+      continue;
+    }
+    if (!list.more) return false;  // a field after the last value ends the statement
+    fill_field(in, piece, list);
+    took_value = true;
+  }
+  if (!list.more) return false;
+  if (!took_value) raise_error(Err::IllegalFunctionCall);
+  return true;
+}
+
 }  // namespace
 
 void print_using(Interp& in) {
@@ -48,46 +97,14 @@ void print_using(Interp& in) {
   StringDesc f = string_at(in, fmt_desc);
   if (f.len == 0) raise_error(Err::IllegalFunctionCall);
   // A copy: evaluating the list may move strings about.
-  uint8_t fmt[256];
-  in.ws.copy_out(fmt, f.addr, f.len);
-  size_t len = f.len;
+  UsingFormat fmt;
+  fmt.len = f.len;
+  in.ws.copy_out(fmt.text, f.addr, f.len);
 
-  bool more = true;            // a value follows in the list
-  bool ends_with_sep = false;  // the list ended with ";" or ","
-  for (;;) {
-    bool took_value = false;
-    for (size_t pos = 0; pos < len;) {
-      UsingPiece piece = scan_using_piece(fmt, len, pos, in.CurrencyChar);
-      if (piece.kind == UsingPieceKind::Literal) {
-        dev_write_char(in, piece.ch);
-        pos += piece.length;
-        continue;
-      }
-      if (!more) goto done;  // a field after the last value ends the statement
-      Value v = eval_expr(in);
-      if (piece.kind == UsingPieceKind::Numeric) {
-        write_numeric(in, piece.field, v);
-      } else {
-        write_string(in, piece, v);
-      }
-      took_value = true;
-      pos += piece.length;
-      uint8_t c = current_char(in);
-      if (c == ';' || c == ',') {
-        c = next_char(in);
-        ends_with_sep = is_statement_end(c);
-        more = !ends_with_sep;
-      } else if (is_statement_end(c)) {
-        more = false;
-      } else {
-        raise_error(Err::Syntax);
-      }
-    }
-    if (!more) break;
-    if (!took_value) raise_error(Err::IllegalFunctionCall);
+  UsingList list;
+  while (using_pass(in, fmt, list)) {
   }
-done:
-  if (!ends_with_sep) dev_newline(in);
+  if (!list.ends_with_sep) dev_newline(in);
   string_free_temp(in, fmt_desc);
 }
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/print_stub.h"
+#include "values/number_text.h"
 
 namespace tarvic {
 

@@ -5,6 +5,7 @@
 
 #include "core/interp.h"
 #include "files/channel.h"
+#include "values/eval_state.h"
 
 namespace tarvic {
 
@@ -12,6 +13,7 @@ void reset_stack(Interp& in) {
   in.ws.set_word(in.StackTop - 2, 0);  // the bottom of the control stack
   in.SP = in.StackTop - 2;
   in.StatementStackBase = in.SP;
+  reset_value_stack(in);
   end_io_statement(in);
 }
 
@@ -20,6 +22,7 @@ void clear_all(Interp& in, uint16_t textpos) {
   in.OnErrorLine = 0;
   in.ContPtr = 0;
   in.ErrLine = 0;
+  if (!in.ChainKeepsStrings) reset_values(in);
   if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
   in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;
   reset_stack(in);

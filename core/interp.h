@@ -8,6 +8,7 @@
 #include "core/statement_loop.h"
 #include "core/workspace.h"
 #include "platform/machine.h"
+#include "values/eval_state.h"
 #include "values/number.h"
 
 namespace tarvic {
@@ -34,6 +35,7 @@ inline constexpr uint16_t kEmptyStatement = 0x0240;     // ":" then an end-of-li
 inline constexpr uint16_t kConsoleScratch = 0x0300;     // byte before the console line buffer
 inline constexpr uint16_t kConsoleBuffer = 0x0301;      // 255 characters + NUL
 inline constexpr uint16_t kNumberText = 0x0410;         // number text buffer
+inline constexpr uint16_t kValuesArea = 0x0600;         // 0x120 bytes: values/eval_state.h
 inline constexpr uint16_t kFixedAreaSize = 0x0CA1;      // the row table starts here
 inline constexpr uint16_t kRowTableSize = 26 * 2;
 inline constexpr uint16_t kPrinterRecordsSize = 3 * 4;
@@ -104,12 +106,17 @@ struct Interp {
   uint16_t ErrorPosition = 0, ErrorEditLine = 0;
   uint8_t DosErrorCopy = 0;
   bool SuppressOverflowMessage = false;
+  // The DOS extended error of the last failed DOS call (EXTERR).
+  uint16_t DosExtError = 0;
+  uint8_t DosExtClass = 0, DosExtAction = 0, DosExtLocus = 0;
 
   // The console line: the cursor column counted from 0 (POS is this + 1) and its width.
   uint8_t ConsoleColumn = 0;
   uint8_t ConsoleWidth = 80;
   bool ConsoleLastCr = false;
   bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
+
+  ValuesState values;  // evaluator, variables and strings
 
   // The I/O statement in progress writes here; the console between statements.
   ChannelKind CurrentChannel = ChannelKind::Console;

@@ -14,7 +14,7 @@ namespace {
 using test::Op;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kSamplesPerOp = 125'000;
+constexpr int kSamplesPerOp = 400'000;
 #else
 constexpr int kSamplesPerOp = 1'000'000;
 #endif
