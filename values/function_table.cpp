@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "console/print.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
@@ -36,12 +37,12 @@ constexpr FunctionEntry kFunctions[] = {
     {fn::Exp, "EXP", ParenSingle, not_built}, {fn::Cos, "COS", ParenSingle, not_built},
     {fn::Tan, "TAN", ParenSingle, not_built}, {fn::Atn, "ATN", ParenSingle, not_built},
     {fn::Fre, "FRE", Paren, fn_fre},          {fn::Inp, "INP", Paren, not_built},
-    {fn::Pos, "POS", Paren, not_built},       {fn::Len, "LEN", Paren, fn_len},
+    {fn::Pos, "POS", Paren, fn_pos},          {fn::Len, "LEN", Paren, fn_len},
     {fn::Str, "STR$", Paren, fn_str},         {fn::Val, "VAL", Paren, fn_val},
     {fn::Asc, "ASC", Paren, fn_asc},          {fn::Chr, "CHR$", Paren, fn_chr},
     {fn::Peek, "PEEK", Paren, not_built},     {fn::Space, "SPACE$", Paren, fn_space},
     {fn::Oct, "OCT$", Paren, fn_oct},         {fn::Hex, "HEX$", Paren, fn_hex},
-    {fn::Lpos, "LPOS", Paren, not_built},     {fn::Cint, "CINT", Paren, fn_cint},
+    {fn::Lpos, "LPOS", Paren, fn_lpos},       {fn::Cint, "CINT", Paren, fn_cint},
     {fn::Csng, "CSNG", Paren, fn_csng},       {fn::Cdbl, "CDBL", Paren, fn_cdbl},
     {fn::Fix, "FIX", Paren, fn_fix},          {fn::Pen, "PEN", Paren, not_built},
     {fn::Stick, "STICK", Paren, not_built},   {fn::Strig, "STRIG", Paren, not_built},
