@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "console/keyboard_functions.h"
 #include "console/print.h"
 #include "core/error.h"
 #include "core/interp.h"
@@ -69,13 +70,27 @@ constexpr FunctionEntry kStatementFunctions[] = {
 
 // One-byte keywords that start an operand. INPUT is INPUT$ and SCREEN the SCREEN function.
 constexpr FunctionEntry kKeywordFunctions[] = {
-    {tok::Input, "INPUT$", Own, not_built},   {tok::Screen, "SCREEN", Own, not_built},
-    {tok::Usr, "USR", Own, not_built},        {tok::Fn, "FN", Own, not_built},
-    {tok::Erl, "ERL", Own, fn_erl},           {tok::Err, "ERR", Own, fn_err},
-    {tok::String, "STRING$", Own, fn_string}, {tok::Instr, "INSTR", Own, fn_instr},
-    {tok::Varptr, "VARPTR", Own, fn_varptr},  {tok::Csrlin, "CSRLIN", Own, not_built},
-    {tok::Point, "POINT", Own, not_built},    {tok::Inkey, "INKEY$", Own, not_built},
+    {tok::Input, "INPUT$", Own, fn_input_string},
+    {tok::Screen, "SCREEN", Own, not_built},
+    {tok::Usr, "USR", Own, not_built},
+    {tok::Fn, "FN", Own, not_built},
+    {tok::Erl, "ERL", Own, fn_erl},
+    {tok::Err, "ERR", Own, fn_err},
+    {tok::String, "STRING$", Own, fn_string},
+    {tok::Instr, "INSTR", Own, fn_instr},
+    {tok::Varptr, "VARPTR", Own, fn_varptr},
+    {tok::Csrlin, "CSRLIN", Own, not_built},
+    {tok::Point, "POINT", Own, not_built},
+    {tok::Inkey, "INKEY$", Own, fn_inkey},
 };
+
+template <size_t N>
+constexpr bool codes_unique(const FunctionEntry (&table)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    for (size_t j = i + 1; j < N; ++j)
+      if (table[i].code == table[j].code) return false;
+  return true;
+}
 
 template <size_t N>
 constexpr std::array<const FunctionEntry*, 256> by_code(const FunctionEntry (&table)[N]) {
@@ -84,6 +99,9 @@ constexpr std::array<const FunctionEntry*, 256> by_code(const FunctionEntry (&ta
   return index;
 }
 
+static_assert(codes_unique(kFunctions) && codes_unique(kExtFunctions) &&
+                  codes_unique(kStatementFunctions) && codes_unique(kKeywordFunctions),
+              "a function token has two entries");
 constexpr auto kFunctionIndex = by_code(kFunctions);
 constexpr auto kExtFunctionIndex = by_code(kExtFunctions);
 constexpr auto kStatementFunctionIndex = by_code(kStatementFunctions);
