@@ -35,7 +35,7 @@ TEST_F(List, RunAtALineLeavesItsReferenceAsAPointer) {
   ASSERT_EQ(run("RUN"), 0);
   run_statements(in(), in().TextPtr);
   // 10 RUN 20: the RUN token, the blank, then the reference.
-  EXPECT_EQ(in().ws.byte(line10 + 6), kConstLinePtr);
+  EXPECT_EQ(in().ws.byte(line10 + 6), cst::LinePointer);
   EXPECT_EQ(in().ws.word(line10 + 7), line20 - 1);
   EXPECT_EQ(in().PointerFlag, 1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clear.h"
+#include "core/text_reader.h"
 #include "editing_test_fixture.h"
 
 namespace tarvic::test {
@@ -43,17 +44,17 @@ TEST_F(Renum, RefusalsChangeNothing) {
 TEST_F(Renum, LeavesLineNumbersOnly) {
   in().PointerFlag = 0;
   refs_to_pointers(in(), false);  // as after running the jumps
-  ASSERT_EQ(in().ws.byte(record(0) + 6), kConstLinePtr);
+  ASSERT_EQ(in().ws.byte(record(0) + 6), cst::LinePointer);
   EXPECT_EQ(run("RENUM 100,,5"), 0);
   EXPECT_EQ(in().PointerFlag, 0);
   EXPECT_EQ(in().ws.word(record(0) + 2), 100);
   EXPECT_EQ(in().ws.word(record(1) + 2), 105);
   EXPECT_EQ(in().ws.word(record(2) + 2), 110);
   // 10 GOTO 30: the GOTO token, the blank, then the reference as a number.
-  EXPECT_EQ(in().ws.byte(record(0) + 6), kConstLineNum);
+  EXPECT_EQ(in().ws.byte(record(0) + 6), cst::LineNumber);
   EXPECT_EQ(in().ws.word(record(0) + 7), 110);
   // 20 GOSUB 10: ...
-  EXPECT_EQ(in().ws.byte(record(1) + 6), kConstLineNum);
+  EXPECT_EQ(in().ws.byte(record(1) + 6), cst::LineNumber);
   EXPECT_EQ(in().ws.word(record(1) + 7), 100);
 }
 
@@ -66,9 +67,9 @@ TEST_F(Renum, ErrorGotoZeroIsNoReference) {
   // three bytes of its statement.
   uint16_t colon = static_cast<uint16_t>(record(2) - 1);
   while (in().ws.byte(colon) != ':') --colon;
-  EXPECT_EQ(in().ws.byte(colon - 3), kConstLineNum);
+  EXPECT_EQ(in().ws.byte(colon - 3), cst::LineNumber);
   EXPECT_EQ(in().ws.word(colon - 2), 0);
-  EXPECT_EQ(in().ws.byte(record(2) - 4), kConstLineNum);
+  EXPECT_EQ(in().ws.byte(record(2) - 4), cst::LineNumber);
   EXPECT_EQ(in().ws.word(record(2) - 3), 100);
 }
 
