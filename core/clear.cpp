@@ -6,6 +6,7 @@
 #include "core/interp.h"
 #include "files/channel.h"
 #include "values/eval_state.h"
+#include "values/rnd.h"
 
 namespace tarvic {
 
@@ -23,6 +24,7 @@ void clear_all(Interp& in, uint16_t textpos) {
   in.ContPtr = 0;
   in.ErrLine = 0;
   if (!in.ChainKeepsStrings) reset_values(in);
+  rnd_reset(in.Rnd);
   if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
   in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;
   reset_stack(in);

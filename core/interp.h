@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "values/eval_state.h"
 #include "values/number.h"
+#include "values/rnd.h"
 
 namespace tarvic {
 
@@ -117,6 +118,7 @@ struct Interp {
   bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
 
   ValuesState values;  // evaluator, variables and strings
+  RndState Rnd;        // RND's seed: RUN, CLEAR and NEW reset it
 
   // The I/O statement in progress writes here; the console between statements.
   ChannelKind CurrentChannel = ChannelKind::Console;
