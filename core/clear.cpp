@@ -1,6 +1,11 @@
+// The clear runs its steps in a fixed order: traps; key trapping, graphics, sound and the
+// timer interval; the types and OPTION BASE; the random seed; the error state; the strings;
+// DATA; the variables; the files; the stack. Each subsystem resets its own part here.
 #include "core/clear.h"
 
 #include "core/interp.h"
+#include "values/rnd.h"
+#include "files/channel.h"
 #include "values/eval_state.h"
 
 namespace tarvic {
@@ -10,6 +15,7 @@ void reset_stack(Interp& in) {
   in.SP = in.StackTop - 2;
   in.StatementStackBase = in.SP;
   reset_value_stack(in);
+  end_io_statement(in);
 }
 
 void clear_all(Interp& in, uint16_t textpos) {
@@ -18,6 +24,7 @@ void clear_all(Interp& in, uint16_t textpos) {
   in.ContPtr = 0;
   in.ErrLine = 0;
   if (!in.ChainKeepsStrings) reset_values(in);
+  rnd_reset(in.Rnd);
   if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
   in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;
   reset_stack(in);

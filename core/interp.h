@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "values/eval_state.h"
 #include "values/number.h"
+#include "values/rnd.h"
 
 namespace tarvic {
 
@@ -48,6 +49,9 @@ inline constexpr uint16_t kEventTraps = kComRecords + kComRecordsSize;
 inline constexpr uint16_t kFileBlocks = kEventTraps + kEventTrapSize;
 inline constexpr uint16_t kFileBlockFixedSize = 194;
 }  // namespace fixed
+
+// The channel of the I/O statement in progress (files/channel.h).
+enum class ChannelKind : uint8_t { Console, Printer, File };
 
 struct Interp {
   explicit Interp(platform::Machine& m);
@@ -92,6 +96,7 @@ struct Interp {
   uint8_t PointerFlag = 0;
   bool ProtectedProgram = false;
   StopKind Stop = StopKind::None;  // END, STOP or the break key asked the loop to stop
+  bool SkipOk = false;  // the line ends in direct mode without "Ok" (AUTO, DELETE)
   bool ChainKeepsStrings = false;  // a CHAIN that keeps variables and strings is in progress
 
   // Errors.
@@ -113,6 +118,11 @@ struct Interp {
   bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
 
   ValuesState values;  // evaluator, variables and strings
+  RndState Rnd;        // RND's seed: RUN, CLEAR and NEW reset it
+
+  // The I/O statement in progress writes here; the console between statements.
+  ChannelKind CurrentChannel = ChannelKind::Console;
+  uint8_t CurrentFile = 0;  // the file number while CurrentChannel is File
 };
 
 }  // namespace tarvic

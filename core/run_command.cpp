@@ -9,6 +9,28 @@
 
 namespace tarvic {
 
+namespace {
+
+// RUN n: the clear at the reference, then the jump, which turns a line number into the
+// pointer form as every jump does.
+void run_from_line(Interp& in) {
+  uint16_t after = in.Const.after;
+  LineNumberRef ref = read_line_number(in);
+  expect_statement_end(in);
+  uint16_t rec;
+  if (ref.pointer) {
+    rec = static_cast<uint16_t>(ref.value + 1);
+  } else {
+    LineSearch s = find_line(in, ref.value);
+    if (s.kind != LineSearch::Found) raise_error(Err::UndefinedLine);
+    rec = s.rec;
+    convert_ref_at(in, after, rec);
+  }
+  clear_all(in, static_cast<uint16_t>(rec - 1));
+}
+
+}  // namespace
+
 void stmt_run(Interp& in) {
   uint8_t c = current_char(in);
   if (is_statement_end(c)) {
@@ -16,17 +38,7 @@ void stmt_run(Interp& in) {
     return;
   }
   if (c == cst::LineNumber || c == cst::LinePointer) {
-    LineNumberRef ref = read_line_number(in);
-    expect_statement_end(in);
-    uint16_t rec;
-    if (ref.pointer) {
-      rec = static_cast<uint16_t>(ref.value + 1);
-    } else {
-      LineSearch s = find_line(in, ref.value);
-      if (s.kind != LineSearch::Found) raise_error(Err::UndefinedLine);
-      rec = s.rec;
-    }
-    clear_all(in, static_cast<uint16_t>(rec - 1));
+    run_from_line(in);
     return;
   }
   raise_error(Err::Syntax);  // RUN "file" comes with the program files

@@ -95,6 +95,11 @@ void statement_loop(Interp& in) {
 
 void request_stop(Interp& in, StopKind kind) { in.Stop = kind; }
 
+void execute_statement(Interp& in) {
+  uint8_t c = current_char(in);
+  if (c != ':' && c != 0) dispatch(in, c);
+}
+
 void run_statements(Interp& in, uint16_t ptr) {
   in.TextPtr = ptr;
   for (;;) {
@@ -139,8 +144,8 @@ void skip_statement(Interp& in) {
         while (ws.byte(static_cast<uint16_t>(p + 1)) != 0) ++p;
       } else if (c >= 0xFD) {
         ++p;
-      } else if (is_const_code(c)) {
-        p = static_cast<uint16_t>(p + const_value_bytes(c));
+      } else if (is_constant(c)) {
+        p = static_cast<uint16_t>(p + constant_length(c));
       }
     }
     ++p;

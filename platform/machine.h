@@ -3,6 +3,7 @@
 #include "platform/dos.h"
 #include "platform/host_console.h"
 #include "platform/memory.h"
+#include "platform/printer_file.h"
 
 namespace tarvic::platform {
 
@@ -10,6 +11,7 @@ struct Machine {
   Memory memory;
   HostConsole console;
   Dos dos{memory, console};
+  PrinterFile printer;  // DOS handle 4
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {}
 };
 

@@ -8,6 +8,7 @@
 #include "core/keywords.h"
 #include "values/arith_number.h"
 #include "values/arith_power.h"
+#include "values/math.h"
 #include "values/function_table.h"
 #include "values/number_convert.h"
 
@@ -84,8 +85,7 @@ int arith_compare(Interp& in, const Number& a, const Number& b) {
 Number power_single(Interp& in, Single x, Single y) {
   SingleResult r = single_power(x, y);
   if (r.status == NumStatus::NeedsExpLog) {
-    Number p = power_by_exp_log(in, Number::single(x), Number::single(y));
-    return power_is_negative(x, y) ? num_negate(p) : p;
+    return checked(in, num_power(Number::single(x), Number::single(y), false));
   }
   return Number::single(checked(in, r));
 }
@@ -93,8 +93,7 @@ Number power_single(Interp& in, Single x, Single y) {
 Number power_double(Interp& in, Double x, Double y) {
   DoubleResult r = double_power(x, y);
   if (r.status == NumStatus::NeedsExpLog) {
-    Number p = power_by_exp_log(in, Number::dbl(x), Number::dbl(y));
-    return power_is_negative(x, y) ? num_negate(p) : p;
+    return checked(in, num_power(Number::dbl(x), Number::dbl(y), true));
   }
   return Number::dbl(checked(in, r));
 }

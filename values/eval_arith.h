@@ -35,7 +35,7 @@ Number arith_binary(Interp& in, uint8_t op_token, const Number& a, const Number&
 int arith_compare(Interp& in, const Number& a, const Number& b);
 
 // x ^ y in single or double precision. What binary exponentiation cannot do goes through EXP
-// and LOG (power_by_exp_log).
+// and LOG (num_power of the math functions).
 Number power_single(Interp& in, Single x, Single y);
 Number power_double(Interp& in, Double x, Double y);
 

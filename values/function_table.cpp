@@ -11,6 +11,7 @@
 #include "values/eval.h"
 #include "values/eval_arith.h"
 #include "values/eval_functions.h"
+#include "values/math_functions.h"
 #include "values/string_functions.h"
 
 namespace tarvic {
@@ -31,10 +32,10 @@ constexpr FunctionEntry kFunctions[] = {
     {fn::Left, "LEFT$", StringByte, fn_left}, {fn::Right, "RIGHT$", StringByte, fn_right},
     {fn::Mid, "MID$", StringByte, fn_mid},    {fn::Sgn, "SGN", Paren, fn_sgn},
     {fn::Int, "INT", Paren, fn_int},          {fn::Abs, "ABS", Paren, fn_abs},
-    {fn::Sqr, "SQR", ParenSingle, not_built}, {fn::Rnd, "RND", Rnd, not_built},
-    {fn::Sin, "SIN", ParenSingle, not_built}, {fn::Log, "LOG", ParenSingle, not_built},
-    {fn::Exp, "EXP", ParenSingle, not_built}, {fn::Cos, "COS", ParenSingle, not_built},
-    {fn::Tan, "TAN", ParenSingle, not_built}, {fn::Atn, "ATN", ParenSingle, not_built},
+    {fn::Sqr, "SQR", ParenSingle, fn_sqr},    {fn::Rnd, "RND", Rnd, fn_rnd},
+    {fn::Sin, "SIN", ParenSingle, fn_sin},    {fn::Log, "LOG", ParenSingle, fn_log},
+    {fn::Exp, "EXP", ParenSingle, fn_exp},    {fn::Cos, "COS", ParenSingle, fn_cos},
+    {fn::Tan, "TAN", ParenSingle, fn_tan},    {fn::Atn, "ATN", ParenSingle, fn_atn},
     {fn::Fre, "FRE", Paren, fn_fre},          {fn::Inp, "INP", Paren, not_built},
     {fn::Pos, "POS", Paren, not_built},       {fn::Len, "LEN", Paren, fn_len},
     {fn::Str, "STR$", Paren, fn_str},         {fn::Val, "VAL", Paren, fn_val},
@@ -183,10 +184,6 @@ const FunctionEntry* function_entry(uint8_t prefix, uint8_t code) {
 }
 
 // ^ with an exponent that binary exponentiation does not cover needs EXP and LOG.
-Number power_by_exp_log(Interp&, const Number&, const Number&) {
-  raise_error(Err::Syntax);
-}
-
 // No files are open until the file system exists.
 uint16_t varptr_file(Interp&, int16_t) {
   raise_error(Err::BadFileNumber);

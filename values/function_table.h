@@ -43,10 +43,6 @@ Value call_ext_function(Interp& in);                                // TextPtr o
 bool call_statement_function(Interp& in, Value& out);               // TextPtr on 0xFE
 bool call_keyword_function(Interp& in, uint8_t token, Value& out);  // TextPtr on the token
 
-// |x| ^ y through EXP(y * LOG(|x|)) in x's type, for the exponents binary exponentiation does not
-// cover; the caller gives the sign.
-Number power_by_exp_log(Interp& in, const Number& x, const Number& y);
-
 // The entry of a code (for tests and the tables' users), or nullptr.
 const FunctionEntry* function_entry(uint8_t prefix, uint8_t code);
 

@@ -88,7 +88,7 @@ TEST_F(EvalTest, ErrorsOfExpressions) {
       {"1+\"A\"", 13}, {"\"A\"*2", 13},   {"\"A\"<1", 13},      {"1=\"A\"", 13},
       {"-\"A\"", 13},  {"NOT \"A\"", 13}, {"\"A\" AND 1", 13},  {"\"A\"^2", 13},
       {")", 2},        {"CHR$(256)", 5},  {"CHR$(-1)", 5},      {"LEFT$(\"A\",-1)", 5},
-      {"SQR(4)", 2},   {"CVI(\"A\")", 5}, {"LEN(1)", 13},       {"ABS(\"A\")", 13},
+      {"PEEK(0)", 2},   {"CVI(\"A\")", 5}, {"LEN(1)", 13},       {"ABS(\"A\")", 13},
       {"THEN", 2},     {"PEEK(0)", 2},    {"CINT(32767.5)", 6},
   };
   for (const ErrCase& c : cases) EXPECT_EQ(eval_error(c.expr), c.error) << c.expr;
