@@ -4,9 +4,9 @@
 #include "core/clear.h"
 
 #include "core/interp.h"
-#include "values/rnd.h"
 #include "files/channel.h"
 #include "values/eval_state.h"
+#include "values/rnd.h"
 
 namespace tarvic {
 
