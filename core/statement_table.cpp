@@ -30,6 +30,8 @@ struct Entry {
 
 constexpr Entry kEntries[] = {
     {0, 0x81, stmt_end},        // END
+    {0, 0x82, stmt_for},        // FOR
+    {0, 0x83, stmt_next},       // NEXT
     {0, 0x84, stmt_data},       // DATA
     {0, 0x86, stmt_dim},        // DIM
     {0, 0x88, stmt_let},        // LET
