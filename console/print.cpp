@@ -11,7 +11,7 @@
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "values/eval.h"
-#include "values/number_convert.h"
+#include "values/eval_arith.h"
 #include "values/number_text.h"
 
 namespace tarvic {
@@ -144,16 +144,13 @@ void stmt_lprint(Interp& in) {
   print_items(in);
 }
 
-Value fn_pos(Interp& in, const Value& /*arg*/) {
+Value fn_pos(Interp& in, FnArgs& /*args*/) {
   if (in.ConsoleColumn >= in.ConsoleWidth) return integer_value(1);
   return integer_value(in.ConsoleColumn + 1);
 }
 
-Value fn_lpos(Interp& in, const Value& arg) {
-  if (arg.is_string()) raise_error(Err::TypeMismatch);
-  IntResult r = to_int(arg.num);
-  if (r.status != NumStatus::Ok) raise_error(Err::Overflow);
-  int n = r.value;
+Value fn_lpos(Interp& in, FnArgs& args) {
+  int n = value_to_int(in, args.value);
   if (n < 0 || n > 3) raise_error(Err::IllegalFunctionCall);
   int printer = n == 0 ? 0 : n - 1;
   uint8_t column = printer_column(in, printer);

@@ -3,7 +3,7 @@
 // significant byte after its token and returns with TextPtr on the statement's terminator.
 #pragma once
 
-#include "values/value.h"
+#include "values/function_table.h"
 
 namespace tarvic {
 struct Interp;
@@ -13,8 +13,8 @@ void stmt_lprint(Interp& in);  // LPRINT [items] [USING fmt; list]
 void stmt_write(Interp& in);   // WRITE [#n,] [list]
 
 // POS(x): the console cursor column counted from 1 (x is a dummy).
-Value fn_pos(Interp& in, const Value& arg);
+Value fn_pos(Interp& in, FnArgs& args);
 // LPOS(n): printer n's column counted from 1 (0 and 1 both name printer 1).
-Value fn_lpos(Interp& in, const Value& arg);
+Value fn_lpos(Interp& in, FnArgs& args);
 
 }  // namespace tarvic

@@ -5,9 +5,9 @@
 
 #include "core/data_read.h"
 #include "core/interp.h"
-#include "values/rnd.h"
 #include "files/channel.h"
 #include "values/eval_state.h"
+#include "values/rnd.h"
 
 namespace tarvic {
 

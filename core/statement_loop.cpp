@@ -144,8 +144,8 @@ void skip_statement(Interp& in) {
         while (ws.byte(static_cast<uint16_t>(p + 1)) != 0) ++p;
       } else if (c >= 0xFD) {
         ++p;
-      } else if (is_const_code(c)) {
-        p = static_cast<uint16_t>(p + const_value_bytes(c));
+      } else if (is_constant(c)) {
+        p = static_cast<uint16_t>(p + constant_length(c));
       }
     }
     ++p;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "console/input.h"
 #include "console/print.h"
 #include "core/auto_command.h"
 #include "core/clear_command.h"
@@ -34,6 +35,7 @@ constexpr Entry kEntries[] = {
     {0, 0x82, stmt_for},        // FOR
     {0, 0x83, stmt_next},       // NEXT
     {0, 0x84, stmt_data},       // DATA
+    {0, 0x85, stmt_input},      // INPUT
     {0, 0x86, stmt_dim},        // DIM
     {0, 0x87, stmt_read},       // READ
     {0, 0x88, stmt_let},        // LET
@@ -67,12 +69,22 @@ constexpr Entry kEntries[] = {
     {0, 0xAD, stmt_defint},     // DEFINT
     {0, 0xAE, stmt_defsng},     // DEFSNG
     {0, 0xAF, stmt_defdbl},     // DEFDBL
+    {0, 0xB0, stmt_line},       // LINE (LINE INPUT for now)
     {0, 0xB1, stmt_while},      // WHILE
     {0, 0xB2, stmt_wend},       // WEND
     {0, 0xB7, stmt_write},      // WRITE
     {0, 0xB8, stmt_option},     // OPTION
     {0, 0xB9, stmt_randomize},  // RANDOMIZE
 };
+
+// Every token has at most one entry.
+constexpr bool entries_unique() {
+  for (const Entry& a : kEntries)
+    for (const Entry& b : kEntries)
+      if (&a != &b && a.prefix == b.prefix && a.code == b.code) return false;
+  return true;
+}
+static_assert(entries_unique(), "a statement token has two handlers");
 
 StatementTables build() {
   StatementTables t;

@@ -1,6 +1,8 @@
-// The whole stand-in machine: memory, the console handles and DOS. One per interpreter run.
+// The whole stand-in machine: memory, the console handles, DOS and its files, the printer.
+// One per interpreter run.
 #pragma once
 #include "platform/dos.h"
+#include "platform/dos_files.h"
 #include "platform/host_console.h"
 #include "platform/memory.h"
 #include "platform/printer_file.h"
@@ -11,6 +13,7 @@ struct Machine {
   Memory memory;
   HostConsole console;
   Dos dos{memory, console};
+  DosFiles files;       // the file services of DOS on the host folders
   PrinterFile printer;  // DOS handle 4
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {}
 };

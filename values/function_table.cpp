@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "console/keyboard_functions.h"
+#include "console/print.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
@@ -37,12 +39,12 @@ constexpr FunctionEntry kFunctions[] = {
     {fn::Exp, "EXP", ParenSingle, fn_exp},    {fn::Cos, "COS", ParenSingle, fn_cos},
     {fn::Tan, "TAN", ParenSingle, fn_tan},    {fn::Atn, "ATN", ParenSingle, fn_atn},
     {fn::Fre, "FRE", Paren, fn_fre},          {fn::Inp, "INP", Paren, not_built},
-    {fn::Pos, "POS", Paren, not_built},       {fn::Len, "LEN", Paren, fn_len},
+    {fn::Pos, "POS", Paren, fn_pos},          {fn::Len, "LEN", Paren, fn_len},
     {fn::Str, "STR$", Paren, fn_str},         {fn::Val, "VAL", Paren, fn_val},
     {fn::Asc, "ASC", Paren, fn_asc},          {fn::Chr, "CHR$", Paren, fn_chr},
     {fn::Peek, "PEEK", Paren, not_built},     {fn::Space, "SPACE$", Paren, fn_space},
     {fn::Oct, "OCT$", Paren, fn_oct},         {fn::Hex, "HEX$", Paren, fn_hex},
-    {fn::Lpos, "LPOS", Paren, not_built},     {fn::Cint, "CINT", Paren, fn_cint},
+    {fn::Lpos, "LPOS", Paren, fn_lpos},       {fn::Cint, "CINT", Paren, fn_cint},
     {fn::Csng, "CSNG", Paren, fn_csng},       {fn::Cdbl, "CDBL", Paren, fn_cdbl},
     {fn::Fix, "FIX", Paren, fn_fix},          {fn::Pen, "PEN", Paren, not_built},
     {fn::Stick, "STICK", Paren, not_built},   {fn::Strig, "STRIG", Paren, not_built},
@@ -68,13 +70,27 @@ constexpr FunctionEntry kStatementFunctions[] = {
 
 // One-byte keywords that start an operand. INPUT is INPUT$ and SCREEN the SCREEN function.
 constexpr FunctionEntry kKeywordFunctions[] = {
-    {tok::Input, "INPUT$", Own, not_built},   {tok::Screen, "SCREEN", Own, not_built},
-    {tok::Usr, "USR", Own, not_built},        {tok::Fn, "FN", Own, not_built},
-    {tok::Erl, "ERL", Own, fn_erl},           {tok::Err, "ERR", Own, fn_err},
-    {tok::String, "STRING$", Own, fn_string}, {tok::Instr, "INSTR", Own, fn_instr},
-    {tok::Varptr, "VARPTR", Own, fn_varptr},  {tok::Csrlin, "CSRLIN", Own, not_built},
-    {tok::Point, "POINT", Own, not_built},    {tok::Inkey, "INKEY$", Own, not_built},
+    {tok::Input, "INPUT$", Own, fn_input_string},
+    {tok::Screen, "SCREEN", Own, not_built},
+    {tok::Usr, "USR", Own, not_built},
+    {tok::Fn, "FN", Own, not_built},
+    {tok::Erl, "ERL", Own, fn_erl},
+    {tok::Err, "ERR", Own, fn_err},
+    {tok::String, "STRING$", Own, fn_string},
+    {tok::Instr, "INSTR", Own, fn_instr},
+    {tok::Varptr, "VARPTR", Own, fn_varptr},
+    {tok::Csrlin, "CSRLIN", Own, not_built},
+    {tok::Point, "POINT", Own, not_built},
+    {tok::Inkey, "INKEY$", Own, fn_inkey},
 };
+
+template <size_t N>
+constexpr bool codes_unique(const FunctionEntry (&table)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    for (size_t j = i + 1; j < N; ++j)
+      if (table[i].code == table[j].code) return false;
+  return true;
+}
 
 template <size_t N>
 constexpr std::array<const FunctionEntry*, 256> by_code(const FunctionEntry (&table)[N]) {
@@ -83,6 +99,9 @@ constexpr std::array<const FunctionEntry*, 256> by_code(const FunctionEntry (&ta
   return index;
 }
 
+static_assert(codes_unique(kFunctions) && codes_unique(kExtFunctions) &&
+                  codes_unique(kStatementFunctions) && codes_unique(kKeywordFunctions),
+              "a function token has two entries");
 constexpr auto kFunctionIndex = by_code(kFunctions);
 constexpr auto kExtFunctionIndex = by_code(kExtFunctions);
 constexpr auto kStatementFunctionIndex = by_code(kStatementFunctions);

@@ -10,10 +10,10 @@
 namespace tarvic {
 namespace {
 
-Value integer(int16_t v) {
-  Value r;
-  r.num = Number::integer(v);
-  return r;
+FnArgs integer(int16_t v) {
+  FnArgs a;
+  a.value.num = Number::integer(v);
+  return a;
 }
 
 int error_of(auto&& f) {
@@ -31,6 +31,10 @@ class ColumnFunctions : public ::testing::Test {
   void set_printer_column(int n, uint8_t c) {
     in_.ws.set_byte(static_cast<uint16_t>(fixed::kPrinterRecords + 4 * n + 1), c);
   }
+  int16_t lpos(int16_t n) {
+    FnArgs a = integer(n);
+    return fn_lpos(in_, a).num.i;
+  }
   platform::Machine machine_{-1, -1};
   Interp in_{machine_};
 };
@@ -42,31 +46,32 @@ TEST_F(ColumnFunctions, PosCountsFromOneAndIsOneBeyondTheLastColumn) {
   } cases[] = {{0, 1}, {5, 6}, {79, 80}, {80, 1}};
   for (const auto& c : cases) {
     in_.ConsoleColumn = c.column;
-    EXPECT_EQ(fn_pos(in_, integer(0)).num.i, c.pos) << int{c.column};
+    FnArgs a = integer(0);
+    EXPECT_EQ(fn_pos(in_, a).num.i, c.pos) << int{c.column};
   }
 }
 
 TEST_F(ColumnFunctions, LposZeroAndOneAreBothPrinterOne) {
   set_printer_column(0, 3);
   set_printer_column(1, 7);
-  EXPECT_EQ(fn_lpos(in_, integer(0)).num.i, 4);
-  EXPECT_EQ(fn_lpos(in_, integer(1)).num.i, 4);
-  EXPECT_EQ(fn_lpos(in_, integer(2)).num.i, 8);
-  EXPECT_EQ(fn_lpos(in_, integer(3)).num.i, 1);
+  EXPECT_EQ(lpos(0), 4);
+  EXPECT_EQ(lpos(1), 4);
+  EXPECT_EQ(lpos(2), 8);
+  EXPECT_EQ(lpos(3), 1);
 }
 
 TEST_F(ColumnFunctions, LposOfAFullLineIsOne) {
   set_printer_column(0, 80);
-  EXPECT_EQ(fn_lpos(in_, integer(1)).num.i, 1);
+  EXPECT_EQ(lpos(1), 1);
   set_printer_column(0, 79);
-  EXPECT_EQ(fn_lpos(in_, integer(1)).num.i, 80);
+  EXPECT_EQ(lpos(1), 80);
 }
 
 TEST_F(ColumnFunctions, LposErrors) {
-  EXPECT_EQ(error_of([&] { fn_lpos(in_, integer(4)); }), 5);
-  EXPECT_EQ(error_of([&] { fn_lpos(in_, integer(-1)); }), 5);
-  Value s;
-  s.type = ValueType::String;
+  EXPECT_EQ(error_of([&] { lpos(4); }), 5);
+  EXPECT_EQ(error_of([&] { lpos(-1); }), 5);
+  FnArgs s;
+  s.value.type = ValueType::String;
   EXPECT_EQ(error_of([&] { fn_lpos(in_, s); }), 13);
 }
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -33,69 +32,54 @@ class LprintFile : public ::testing::Test {
   }
   ~LprintFile() override { fs::remove_all(dir_); }
 
-  // Runs the typed lines; returns the printer file's contents, or nothing while the
-  // interpreter cannot run them yet.
-  std::optional<std::string> run(const std::string& typed) {
+  // Runs the typed lines; returns the printer file's contents.
+  std::string run(const std::string& typed) {
     { std::ofstream(dir_ / "in.txt", std::ios::binary) << typed; }
     std::string cmd = "cd '" + dir_.string() + "' && '" + test::tarvic_binary() +
                       "' < in.txt > out.txt 2> err.txt";
-    int rc = std::system(cmd.c_str());
-    std::string out = slurp(dir_ / "out.txt");
-    // The typed lines are all correct: an error means the evaluator cannot take them yet
-    // (string expressions, fractions). Drop this guard once the evaluator has landed.
-    bool refused = out.find("Syntax error") != std::string::npos ||
-                   out.find("Type mismatch") != std::string::npos;
-    if (out.empty() || refused) return std::nullopt;
-    EXPECT_EQ(rc, 0) << slurp(dir_ / "err.txt");
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(dir_ / "err.txt");
     return slurp(dir_ / "tarvic.prn");
   }
 
   fs::path dir_;
 };
 
-#define EXPECT_PRINTED(typed, expected)                                         \
-  do {                                                                          \
-    std::optional<std::string> printed = run(typed);                            \
-    if (!printed) GTEST_SKIP() << "the interpreter cannot run these lines yet"; \
-    EXPECT_EQ(*printed, expected);                                              \
-  } while (0)
-
 TEST_F(LprintFile, LinesEndWithCarriageReturnLineFeed) {
-  EXPECT_PRINTED(("LPRINT \"AB\";1\n"), "AB 1 \r\n");
+  EXPECT_EQ(run("LPRINT \"AB\";1\n"), "AB 1 \r\n");
 }
 
 TEST_F(LprintFile, LongLineBreaksAtTheWidth) {
   std::string text(100, 'x');
-  EXPECT_PRINTED(("LPRINT \"" + text + "\"\n"),
-                 std::string(80, 'x') + "\r\n" + std::string(20, 'x') + "\r\n");
+  EXPECT_EQ(run("LPRINT \"" + text + "\"\n"),
+            std::string(80, 'x') + "\r\n" + std::string(20, 'x') + "\r\n");
 }
 
 TEST_F(LprintFile, LineThatFillsTheWidthIsFollowedByTwoNewlines) {
   std::string text(80, 'x');
-  EXPECT_PRINTED(("LPRINT \"" + text + "\"\n"), text + "\r\n\r\n");
+  EXPECT_EQ(run("LPRINT \"" + text + "\"\n"), text + "\r\n\r\n");
 }
 
 TEST_F(LprintFile, CommaFromTheLastZoneStartsANewLine) {
   // Width 80: zones start at 0, 14, 28, 42 and 56; from column 56 on a comma ends the line.
-  EXPECT_PRINTED(("LPRINT 1,2,3,4,5,6\n"),
-                 " 1            "
-                 " 2            "
-                 " 3            "
-                 " 4            "
-                 " 5 \r\n"
-                 " 6 \r\n");
+  EXPECT_EQ(run("LPRINT 1,2,3,4,5,6\n"),
+            " 1            "
+            " 2            "
+            " 3            "
+            " 4            "
+            " 5 \r\n"
+            " 6 \r\n");
 }
 
 TEST_F(LprintFile, StartedLineIsEndedBeforeThePrompt) {
-  EXPECT_PRINTED(("LPRINT \"A\";\nPRINT 1\n"), "A\r\n");
+  EXPECT_EQ(run("LPRINT \"A\";\nPRINT 1\n"), "A\r\n");
 }
 
 TEST_F(LprintFile, UsingWritesTheFormattedText) {
-  EXPECT_PRINTED(("LPRINT USING \"##.#\";1.25;-3\n"), " 1.3-3.0\r\n");
+  EXPECT_EQ(run("LPRINT USING \"##.#\";1.25;-3\n"), " 1.3-3.0\r\n");
 }
 
 TEST_F(LprintFile, NothingPrintedLeavesNoFile) {
-  if (!run("PRINT 1\n")) GTEST_SKIP() << "the interpreter cannot run these lines yet";
+  run("PRINT 1\n");
   EXPECT_FALSE(fs::exists(dir_ / "tarvic.prn"));
 }
 
