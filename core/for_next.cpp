@@ -33,10 +33,13 @@ uint8_t sign_code(const Number& step) {
   return sign > 0 ? frame::kSignPositive : sign < 0 ? frame::kSignNegative : frame::kSignZero;
 }
 
-// The loop variable named at TextPtr: its value's address, 0 if it does not exist.
+// The loop variable named at TextPtr: its value's address. No loop can belong to a variable
+// that does not exist.
 uint16_t next_variable(Interp& in) {
   VarName name = parse_var_name(in);
-  return find_simple_var(in, name);
+  uint16_t var = find_simple_var(in, name);
+  if (var == 0) raise_error(Err::NextWithoutFor);
+  return var;
 }
 
 // Advances the loop of frame f (or, starting, stores the initial value) and tells whether it
