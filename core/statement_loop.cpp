@@ -9,6 +9,7 @@
 #include "core/program_store.h"
 #include "core/statement_table.h"
 #include "core/text_reader.h"
+#include "values/eval_state.h"
 
 namespace tarvic {
 
@@ -156,6 +157,7 @@ void skip_statement(Interp& in) {
 void stmt_end(Interp& in) {
   expect_statement_end(in);
   in.InErrorHandler = 0;
+  in.values.TempNext = vfixed::kTempSlots;  // no temporary strings survive the stop
   request_stop(in, StopKind::End);
 }
 
@@ -163,6 +165,7 @@ void stmt_stop(Interp& in) {
   expect_statement_end(in);
   in.ErrorPosition = in.LastFetch;
   in.ErrorEditLine = in.CurrentLine;
+  in.values.TempNext = vfixed::kTempSlots;
   request_stop(in, StopKind::Stop);
 }
 

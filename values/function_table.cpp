@@ -202,7 +202,6 @@ const FunctionEntry* function_entry(uint8_t prefix, uint8_t code) {
   }
 }
 
-// ^ with an exponent that binary exponentiation does not cover needs EXP and LOG.
 // No files are open until the file system exists.
 uint16_t varptr_file(Interp&, int16_t) {
   raise_error(Err::BadFileNumber);
