@@ -9,6 +9,7 @@
 #include "core/auto_command.h"
 #include "core/clear_command.h"
 #include "core/control_flow.h"
+#include "core/data_read.h"
 #include "core/delete_command.h"
 #include "core/error_handling.h"
 #include "core/list_command.h"
@@ -33,13 +34,17 @@ struct Entry {
 
 constexpr Entry kEntries[] = {
     {0, 0x81, stmt_end},        // END
+    {0, 0x82, stmt_for},        // FOR
+    {0, 0x83, stmt_next},       // NEXT
     {0, 0x84, stmt_data},       // DATA
     {0, 0x85, stmt_input},      // INPUT
     {0, 0x86, stmt_dim},        // DIM
+    {0, 0x87, stmt_read},       // READ
     {0, 0x88, stmt_let},        // LET
     {0, 0x89, stmt_goto},       // GOTO
     {0, 0x8A, stmt_run},        // RUN
     {0, 0x8B, stmt_if},         // IF
+    {0, 0x8C, stmt_restore},    // RESTORE
     {0, 0x8D, stmt_gosub},      // GOSUB
     {0, 0x8E, stmt_return},     // RETURN
     {0, 0x8F, stmt_rem},        // REM
