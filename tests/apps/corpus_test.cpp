@@ -16,8 +16,10 @@ namespace tarvic::test {
 namespace {
 
 // Programs that pass today; a program joins when the statements it needs have landed.
-const std::set<std::string> kPassing = {"23MATCHS", "ACEYDUCY", "CHANGE", "ORBIT",
-                                        "OUTPUTTS", "ROCKET",   "TRAIN"};
+const std::set<std::string> kPassing = {
+    "23MATCHS", "ACEYDUCY", "AMAZING", "ANIMAL",   "BAGELS",  "BANNER", "CALENDAR", "CHANGE",
+    "DIAMOND",  "DICE",     "GUESS",   "HAMURABI", "HANGMAN", "HELLO",  "ONECHECK", "ORBIT",
+    "OUTPUTTS", "PIZZA",    "REVERSE", "ROCKET",   "TOWER",   "TRAIN",  "TRAP"};
 
 TEST(Corpus, RunsWithoutCrashesOrHangs) {
   const std::string dir = corpus_dir();
