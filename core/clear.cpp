@@ -8,6 +8,7 @@
 #include "files/channel.h"
 #include "values/eval_state.h"
 #include "values/rnd.h"
+#include "values/variables.h"
 
 namespace tarvic {
 
@@ -29,6 +30,7 @@ void clear_all(Interp& in, uint16_t textpos) {
   if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
   reset_data_pointer(in);
   in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;
+  forget_variable_places(in);
   reset_stack(in);
   in.TextPtr = textpos;
 }

@@ -36,8 +36,7 @@ uint8_t sign_code(const Number& step) {
 // The loop variable named at TextPtr: its value's address. No loop can belong to a variable
 // that does not exist.
 uint16_t next_variable(Interp& in) {
-  VarName name = parse_var_name(in);
-  uint16_t var = find_simple_var(in, name);
+  uint16_t var = find_existing_simple_var(in);
   if (var == 0) raise_error(Err::NextWithoutFor);
   return var;
 }

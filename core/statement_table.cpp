@@ -92,7 +92,7 @@ constexpr bool entries_unique() {
 }
 static_assert(entries_unique(), "a statement token has two handlers");
 
-StatementTables build() {
+constexpr StatementTables build() {
   StatementTables t;
   t.one.fill(stmt_syntax_error);
   t.ext.fill(stmt_syntax_error);
@@ -110,9 +110,7 @@ StatementTables build() {
 
 }  // namespace
 
-const StatementTables& statement_tables() {
-  static const StatementTables tables = build();
-  return tables;
-}
+// Built at compile time: the statement loop reads it with no guard of a function-local static.
+constinit const StatementTables kStatementTables = build();
 
 }  // namespace tarvic

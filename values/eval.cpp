@@ -204,24 +204,14 @@ void literal(Interp& in, Value& acc) {
 }
 
 void variable(Interp& in, Value& acc) {
-  VarName name = parse_var_name(in);
-  uint8_t c = current_char(in);
-  uint16_t addr;
-  if (c == '(' || c == '[') {
-    addr = find_array_element(in, name, false);
-  } else {
-    addr = find_simple_var(in, name);
-    if (addr == 0) {
-      // Not created: 0 of the type, or the shared empty string.
-      if (name.type == ValueType::String) return set_string(acc, vfixed::kEmptyDesc);
-      acc.type = acc.num.type = name.type;
-      acc.num.d = Double{0};
-      return;
-    }
+  VarRef v = find_var_to_read(in);
+  if (v.type == ValueType::String) return set_string(acc, v.addr ? v.addr : vfixed::kEmptyDesc);
+  acc.type = acc.num.type = v.type;
+  if (v.addr == 0) {
+    acc.num.d = Double{0};  // not created: 0 of the type
+    return;
   }
-  if (name.type == ValueType::String) return set_string(acc, addr);
-  acc.type = acc.num.type = name.type;
-  in.ws.copy_out(&acc.num.d, addr, static_cast<uint8_t>(name.type));
+  in.ws.copy_out(&acc.num.d, v.addr, static_cast<uint8_t>(v.type));
 }
 
 void negate(Interp& in, Value& acc) {

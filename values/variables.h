@@ -59,6 +59,27 @@ uint16_t find_array(const Interp& in, const VarName& name);
 
 // Reads a variable or array element at TextPtr, creating it when absent.
 VarRef find_var(Interp& in, VarMode mode = VarMode::Normal);
+// The evaluator's reading of a name at TextPtr (current_char its first letter): an array
+// element (the array created when absent), or a simple variable, whose address is 0 when it does
+// not exist (reading does not create it).
+VarRef find_var_to_read(Interp& in);
+// NEXT's: the simple variable named at TextPtr, or 0; nothing is created.
+uint16_t find_existing_simple_var(Interp& in);
+
+// ---- The look-up cache (values/variable_cache.h) ---------------------------------------------
+
+// With TextPtr on a name's first letter: the place remembered for that text, with TextPtr moved
+// onto the byte after the name as parse_var_name leaves it; else nullptr and nothing moved.
+// A remembered array is taken only when array_ok.
+const VarCacheEntry* cached_place(Interp& in, bool array_ok);
+// Remembers the entry found for the name read from `pos`, `stop` being the byte after it
+// (which the fetch returned as it is: no constant there).
+void remember_place(Interp& in, uint16_t pos, uint16_t stop, const VarName& n, uint16_t entry,
+                    bool array);
+// The name a remembered place was searched for.
+VarName cached_name(const VarCacheEntry& c);
+// Entries moved, vanished or were rewritten: no remembered place is used again.
+void forget_variable_places(Interp& in);
 
 // The variable's value; a string's Value names the variable's own descriptor.
 Value load_var(const Interp& in, VarRef v);
