@@ -63,7 +63,7 @@ namespace detail {
 uint8_t fetch_from(Interp& in, uint16_t p);
 }  // namespace detail
 
-inline uint8_t next_char(Interp& in) {
+[[gnu::always_inline]] inline uint8_t next_char(Interp& in) {
   uint16_t p = static_cast<uint16_t>(in.TextPtr + 1);
   uint8_t c = in.ws.byte(p);
   if (c > ' ') {  // a plain significant byte: character or token
@@ -73,7 +73,7 @@ inline uint8_t next_char(Interp& in) {
   return detail::fetch_from(in, p);
 }
 
-inline uint8_t current_char(Interp& in) {
+[[gnu::always_inline]] inline uint8_t current_char(Interp& in) {
   uint16_t p = in.TextPtr;
   if (in.Const.code != 0 && static_cast<uint16_t>(p + 1) == in.Const.after) return in.Const.code;
   uint8_t c = in.ws.byte(p);

@@ -8,6 +8,7 @@
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "values/arith_integer.h"
+#include "values/arith_single.h"
 #include "values/eval_arith.h"
 #include "values/eval_level.h"
 #include "values/function_table.h"
@@ -139,12 +140,38 @@ void integer_operator(Interp& in, uint8_t op, uint8_t prec, Value& acc) {
   }
 }
 
+// The operand as a single when it is a single or an integer (integers convert exactly).
+bool as_single(const Value& v, Single& s) {
+  if (v.type == ValueType::Single) {
+    s = v.num.s;
+    return true;
+  }
+  if (v.type != ValueType::Integer) return false;
+  s = int_to_single(v.num.i);
+  return true;
+}
+
+// + - * / when the wider type is single: the common case, straight to the single routines.
+bool single_arith(Interp& in, uint8_t op, Value& acc, const Value& right) {
+  if (acc.type != ValueType::Single && right.type != ValueType::Single) return false;
+  Single x, y;
+  if (!as_single(acc, x) || !as_single(right, y)) return false;
+  SingleResult r = op == tok::Plus    ? single_add(x, y)
+                   : op == tok::Minus ? single_sub(x, y)
+                   : op == tok::Times ? single_mul(x, y)
+                                      : single_div(x, y);
+  acc.type = acc.num.type = ValueType::Single;
+  acc.num.s = checked(in, r);
+  return true;
+}
+
 void binary(Interp& in, uint8_t op, uint8_t prec, Value& acc) {
   if (op == tok::Power) return power(in, acc);
   if (op >= tok::And) return integer_operator(in, op, prec, acc);
   if (op == tok::Plus && acc.is_string()) return concatenate(in, acc);
   Value right;
   right_operand(in, prec, acc, right);
+  if (single_arith(in, op, acc, right)) return;
   set_number(acc, arith_binary(in, op, require_number(acc), require_number(right)));
 }
 

@@ -12,42 +12,11 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "text and entries are read as words");
 
-// The 8 bytes at a Workspace offset; the machine's memory extends past the Workspace.
-uint64_t bytes8(const Interp& in, uint16_t at) {
-  uint64_t v;
-  std::memcpy(&v, in.ws.data() + at, 8);
-  return v;
-}
-
 constexpr uint64_t low_bytes(unsigned n) {
   return n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
 }
 
-bool inside_area(const Interp& in, const VarCacheEntry& c) {
-  if (c.array) return c.entry >= in.ArrayStart && c.entry < in.ArrayEnd;
-  return c.entry >= in.SimpleVarStart &&
-         uint32_t{c.addr} + static_cast<uint8_t>(c.type) <= in.ArrayStart;
-}
-
 }  // namespace
-
-const VarCacheEntry* cached_place(Interp& in, bool array_ok) {
-  VarCache& vc = in.values.var_cache;
-  const uint16_t pos = in.TextPtr;
-  const VarCacheEntry& c = vc.slots[VarCache::slot(pos)];
-  if (c.stamp != vc.stamp || c.pos != pos || in.values.FnDepth != 0) return nullptr;
-  if ((bytes8(in, pos) & low_bytes(c.length)) != c.text) return nullptr;
-  if (c.array && !array_ok) return nullptr;
-  if (c.by_table && in.ws.byte(static_cast<uint16_t>(vfixed::kTypeTable + in.ws.byte(pos) - 'A')) !=
-                        static_cast<uint8_t>(c.type)) {
-    return nullptr;
-  }
-  if ((bytes8(in, c.entry) & low_bytes(c.name_size)) != c.name || !inside_area(in, c)) {
-    return nullptr;
-  }
-  in.TextPtr = in.LastFetch = static_cast<uint16_t>(pos + c.length - 1);
-  return &c;
-}
 
 void remember_place(Interp& in, uint16_t pos, uint16_t stop, const VarName& n, uint16_t entry,
                     bool array) {
@@ -60,10 +29,12 @@ void remember_place(Interp& in, uint16_t pos, uint16_t stop, const VarName& n, u
   c.stamp = vc.stamp;
   c.pos = pos;
   c.length = static_cast<uint8_t>(length);
-  c.text = bytes8(in, pos) & low_bytes(length);
+  c.text_mask = low_bytes(length);
+  c.text = bytes8(in, pos) & c.text_mask;
   c.entry = entry;
   c.name_size = static_cast<uint8_t>(n.name_size());
-  c.name = bytes8(in, entry) & low_bytes(c.name_size);
+  c.name_mask = low_bytes(c.name_size);
+  c.name = bytes8(in, entry) & c.name_mask;
   c.addr = static_cast<uint16_t>(entry + n.name_size());
   c.type = n.type;
   // The type came from TypeTable when no suffix stands between the name and the stop byte.

@@ -23,8 +23,9 @@
 namespace tarvic {
 
 struct VarCacheEntry {
-  uint64_t text = 0;      // the text bytes from the first letter, masked to `length`
-  uint64_t name = 0;      // the entry's first 8 bytes (type, name, extras), masked to the name
+  uint64_t text = 0;  // the text bytes from the first letter, masked to `length`
+  uint64_t name = 0;  // the entry's first 8 bytes (type, name, extras), masked to the name
+  uint64_t text_mask = 0, name_mask = 0;
   uint32_t stamp = 0;     // 0: empty
   uint16_t pos = 0;       // the text position of the first letter
   uint16_t entry = 0;     // the entry's address
