@@ -27,6 +27,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   auto machine = std::make_unique<tarvic::platform::Machine>();
-  tarvic::RunOptions run{opts->command_tail, opts->host_program};
+  tarvic::RunOptions run{opts->command_tail, opts->host_program, opts->virtual_clock};
   return tarvic::run_tarvic(*machine, run);
 }

@@ -1,5 +1,6 @@
 #include "core/clear.h"
 
+#include "core/event_traps.h"
 #include "core/interp.h"
 
 namespace tarvic {
@@ -11,6 +12,7 @@ void reset_stack(Interp& in) {
 }
 
 void clear_all(Interp& in, uint16_t textpos) {
+  clear_event_traps(in);
   in.InErrorHandler = 0;
   in.OnErrorLine = 0;
   in.ContPtr = 0;

@@ -7,6 +7,7 @@
 
 #include "core/statement_loop.h"
 #include "core/workspace.h"
+#include "machine/machine_layer.h"
 #include "platform/machine.h"
 #include "values/number.h"
 
@@ -91,6 +92,11 @@ struct Interp {
   bool ProtectedProgram = false;
   StopKind Stop = StopKind::None;  // END, STOP or the break key asked the loop to stop
   bool ChainKeepsStrings = false;  // a CHAIN that keeps variables and strings is in progress
+
+  // Event trapping (core/event_traps.h) and the machine layer beneath the interpreter.
+  uint8_t TrapPendingCount = 0;
+  bool PrinterEcho = false;  // the printer-echo key: console output goes to the printer too
+  machine::MachineLayer layer{machine};
 
   // Errors.
   uint8_t ErrNumber = 0;

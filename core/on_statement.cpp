@@ -4,6 +4,7 @@
 #include "core/error_handling.h"
 #include "core/interp.h"
 #include "core/text_reader.h"
+#include "core/trap_statements.h"
 
 namespace tarvic {
 
@@ -13,6 +14,7 @@ void stmt_on(Interp& in) {
     on_error_goto(in);
     return;
   }
+  if (on_event_gosub(in)) return;  // ON KEY(n), COM(n), STRIG(n), TIMER(s), PLAY(n), PEN
   raise_error(Err::Syntax);
 }
 

@@ -8,6 +8,7 @@
 #include "core/on_statement.h"
 #include "core/run_command.h"
 #include "core/statement_loop.h"
+#include "core/trap_statements.h"
 
 namespace tarvic {
 
@@ -32,13 +33,22 @@ constexpr Entry kEntries[] = {
     {0, 0xA3, stmt_troff},   // TROFF
     {0, 0xA7, stmt_error},   // ERROR
     {0, 0xA8, stmt_resume},  // RESUME
+    {0, 0xC1, stmt_motor},          // MOTOR
+    {0, 0xC9, stmt_key},            // KEY: KEY(n) ON/OFF/STOP
+    {0xFE, 0x8D, stmt_date},        // DATE$ =
+    {0xFE, 0x8E, stmt_time},        // TIME$ =
+    {0xFE, 0x90, stmt_com},         // COM(n) ON/OFF/STOP
+    {0xFE, 0x93, stmt_play_trap},   // PLAY ON/OFF/STOP
+    {0xFE, 0x94, stmt_timer},       // TIMER ON/OFF/STOP
 };
 
 StatementTables build() {
   StatementTables t;
   t.one.fill(stmt_syntax_error);
   t.ext.fill(stmt_syntax_error);
-  t.let = t.mid = t.pen = t.strig = stmt_syntax_error;
+  t.let = t.mid = stmt_syntax_error;
+  t.pen = stmt_pen;
+  t.strig = stmt_strig;
   for (const Entry& e : kEntries) {
     if (e.prefix == 0) t.one[e.code - 0x81] = e.handler;
     else t.ext[e.code - 0x81] = e.handler;

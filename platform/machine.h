@@ -1,7 +1,14 @@
-// The whole stand-in machine: memory, the console handles and DOS. One per interpreter run.
+// The whole stand-in machine: memory, the interrupt vectors, the BIOS, the keyboard and the
+// clock, the console handles and DOS. One per interpreter run.
 #pragma once
+#include <functional>
+
+#include "platform/bios.h"
+#include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/host_console.h"
+#include "platform/interrupts.h"
+#include "platform/keyboard.h"
 #include "platform/memory.h"
 
 namespace tarvic::platform {
@@ -10,6 +17,13 @@ struct Machine {
   Memory memory;
   HostConsole console;
   Dos dos{memory, console};
+  Interrupts interrupts{memory};
+  Keyboard keyboard;
+  Clock clock;
+  Bios bios{memory, interrupts, keyboard};
+  // The front end's look at its host input, run first whenever interrupts are serviced: it
+  // pushes the keys that arrived into `keyboard` without blocking.
+  std::function<void()> host_poll;
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {}
 };
 
