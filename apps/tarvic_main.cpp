@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   auto machine = std::make_unique<tarvic::platform::Machine>();
+  if (!opts->printer_file.empty()) machine->printer.set_path(opts->printer_file);
   tarvic::RunOptions run{opts->command_tail, opts->host_program, opts->virtual_clock};
   return tarvic::run_tarvic(*machine, run);
 }

@@ -1,7 +1,13 @@
+// The clear runs its steps in a fixed order: traps; key trapping, graphics, sound and the
+// timer interval; the types and OPTION BASE; the random seed; the error state; the strings;
+// DATA; the variables; the files; the stack. Each subsystem resets its own part here.
 #include "core/clear.h"
 
 #include "core/event_traps.h"
 #include "core/interp.h"
+#include "files/channel.h"
+#include "values/eval_state.h"
+#include "values/rnd.h"
 
 namespace tarvic {
 
@@ -9,6 +15,8 @@ void reset_stack(Interp& in) {
   in.ws.set_word(in.StackTop - 2, 0);  // the bottom of the control stack
   in.SP = in.StackTop - 2;
   in.StatementStackBase = in.SP;
+  reset_value_stack(in);
+  end_io_statement(in);
 }
 
 void clear_all(Interp& in, uint16_t textpos) {
@@ -17,6 +25,8 @@ void clear_all(Interp& in, uint16_t textpos) {
   in.OnErrorLine = 0;
   in.ContPtr = 0;
   in.ErrLine = 0;
+  if (!in.ChainKeepsStrings) reset_values(in);
+  rnd_reset(in.Rnd);
   if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
   in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;
   reset_stack(in);

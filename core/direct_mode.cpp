@@ -8,6 +8,7 @@
 #include "core/program_store.h"
 #include "core/statement_loop.h"
 #include "core/tokenizer.h"
+#include "files/channel.h"
 
 namespace tarvic {
 
@@ -67,10 +68,21 @@ void store_line(Interp& in, uint16_t n, const std::string& rest) {
   insert_line(in, n, t.record_length);
 }
 
+// With AUTO on, the next number and "*" (the line exists) or a blank are shown; the screen
+// line read back then starts with them.
+std::string auto_offer(Interp& in) {
+  if (!in.AutoOn) return {};
+  in.AutoOn = find_line(in, in.AutoLine).kind == LineSearch::Found ? '*' : ' ';
+  std::string shown = std::to_string(in.AutoLine) + static_cast<char>(in.AutoOn);
+  console_write(in, shown);
+  return shown;
+}
+
 }  // namespace
 
 void direct_mode_ok(Interp& in) {
   in.CurrentLine = kDirectLine;
+  printer_end_line(in);
   console_ensure_new_line(in);
   console_write(in, "Ok");
   console_put_char(in, 0xFF);
@@ -100,7 +112,9 @@ bool direct_mode_line(Interp& in, const std::string& typed) {
     in.Stop = StopKind::None;
     if (take_error(in, e.number)) run_statements(in, in.TextPtr);
   }
-  return true;
+  bool ok = !in.SkipOk;
+  in.SkipOk = false;
+  return ok;
 }
 
 void direct_mode_loop(Interp& in, bool ok_first) {
@@ -108,13 +122,14 @@ void direct_mode_loop(Interp& in, bool ok_first) {
   for (;;) {
     if (ok) direct_mode_ok(in);
     in.CurrentLine = kDirectLine;
+    std::string offered = auto_offer(in);
     auto line = read_console_line(in, ReadKind::Direct);
     if (!line) {
       in.AutoOn = 0;
       ok = false;
       continue;
     }
-    ok = direct_mode_line(in, *line);
+    ok = direct_mode_line(in, offered + *line);
   }
 }
 

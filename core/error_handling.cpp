@@ -11,6 +11,7 @@
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
 #include "values/eval.h"
+#include "values/eval_state.h"
 
 namespace tarvic {
 
@@ -60,6 +61,7 @@ bool take_error(Interp& in, uint8_t n) {
   in.ErrLine = in.ErrorEditLine = in.CurrentLine;
   if (is_program_line(in.CurrentLine)) in.DotLine = in.CurrentLine;
   in.SP = in.StatementStackBase;
+  reset_value_stack(in);  // no temporary strings, no user function running
   in.ErrNumber = n;
   in.ErrStatement = in.StatementStart;
   if (is_program_line(in.ErrLine)) {

@@ -1,6 +1,7 @@
 #include "core/event_traps.h"
 
 #include "console/console_output.h"
+#include "core/control_flow.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
@@ -10,8 +11,6 @@
 namespace tarvic {
 
 namespace {
-
-constexpr uint16_t kGosubFrameSize = 8;
 
 void set_state(Interp& in, uint8_t e, uint8_t s) {
   in.ws.set_byte(trap_entry_address(e), s);
@@ -25,17 +24,6 @@ void count_up(Interp& in) {
 
 bool in_program(const Interp& in) {
   return in.CurrentLine < kStartupLine;
-}
-
-// stack_check(3) and the GOSUB frame: marker (high byte the GOSUB token), trap entry, line,
-// return position.
-void push_trap_gosub(Interp& in, uint8_t e) {
-  if (in.SP <= in.StackLimit + 2 * 3 + 220) raise_error(Err::OutOfMemory);
-  in.SP = static_cast<uint16_t>(in.SP - kGosubFrameSize);
-  in.ws.set_word(in.SP, static_cast<uint16_t>(tok::Gosub << 8));
-  in.ws.set_word(in.SP + 2, trap_entry_address(e));
-  in.ws.set_word(in.SP + 4, in.CurrentLine);
-  in.ws.set_word(in.SP + 6, in.TextPtr);
 }
 
 void break_key(Interp& in) {
@@ -153,8 +141,7 @@ void trap_dispatch(Interp& in) {
     if (trap_state(in, e) != trap::Live || trap_handler(in, e) == 0) continue;
     trap_take_pending(in, e);
     trap_stop(in, e);
-    push_trap_gosub(in, e);
-    in.TextPtr = static_cast<uint16_t>(trap_handler(in, e) - 1);
+    gosub_to(in, trap_handler(in, e), trap_entry_address(e));
     return;  // one trap per statement boundary
   }
 }

@@ -9,7 +9,9 @@
 #include "core/workspace.h"
 #include "machine/machine_layer.h"
 #include "platform/machine.h"
+#include "values/eval_state.h"
 #include "values/number.h"
+#include "values/rnd.h"
 
 namespace tarvic {
 
@@ -35,6 +37,7 @@ inline constexpr uint16_t kEmptyStatement = 0x0240;     // ":" then an end-of-li
 inline constexpr uint16_t kConsoleScratch = 0x0300;     // byte before the console line buffer
 inline constexpr uint16_t kConsoleBuffer = 0x0301;      // 255 characters + NUL
 inline constexpr uint16_t kNumberText = 0x0410;         // number text buffer
+inline constexpr uint16_t kValuesArea = 0x0600;         // 0x120 bytes: values/eval_state.h
 inline constexpr uint16_t kFixedAreaSize = 0x0CA1;      // the row table starts here
 inline constexpr uint16_t kRowTableSize = 26 * 2;
 inline constexpr uint16_t kPrinterRecordsSize = 3 * 4;
@@ -47,6 +50,9 @@ inline constexpr uint16_t kEventTraps = kComRecords + kComRecordsSize;
 inline constexpr uint16_t kFileBlocks = kEventTraps + kEventTrapSize;
 inline constexpr uint16_t kFileBlockFixedSize = 194;
 }  // namespace fixed
+
+// The channel of the I/O statement in progress (files/channel.h).
+enum class ChannelKind : uint8_t { Console, Printer, File };
 
 struct Interp {
   explicit Interp(platform::Machine& m);
@@ -91,6 +97,7 @@ struct Interp {
   uint8_t PointerFlag = 0;
   bool ProtectedProgram = false;
   StopKind Stop = StopKind::None;  // END, STOP or the break key asked the loop to stop
+  bool SkipOk = false;  // the line ends in direct mode without "Ok" (AUTO, DELETE)
   bool ChainKeepsStrings = false;  // a CHAIN that keeps variables and strings is in progress
 
   // Event trapping (core/event_traps.h) and the machine layer beneath the interpreter.
@@ -106,12 +113,22 @@ struct Interp {
   uint16_t ErrorPosition = 0, ErrorEditLine = 0;
   uint8_t DosErrorCopy = 0;
   bool SuppressOverflowMessage = false;
+  // The DOS extended error of the last failed DOS call (EXTERR).
+  uint16_t DosExtError = 0;
+  uint8_t DosExtClass = 0, DosExtAction = 0, DosExtLocus = 0;
 
   // The console line: the cursor column counted from 0 (POS is this + 1) and its width.
   uint8_t ConsoleColumn = 0;
   uint8_t ConsoleWidth = 80;
   bool ConsoleLastCr = false;
   bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
+
+  ValuesState values;  // evaluator, variables and strings
+  RndState Rnd;        // RND's seed: RUN, CLEAR and NEW reset it
+
+  // The I/O statement in progress writes here; the console between statements.
+  ChannelKind CurrentChannel = ChannelKind::Console;
+  uint8_t CurrentFile = 0;  // the file number while CurrentChannel is File
 };
 
 }  // namespace tarvic

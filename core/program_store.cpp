@@ -11,37 +11,8 @@
 namespace tarvic {
 
 namespace {
-constexpr uint8_t kTokRem = 0x8F, kTokData = 0x84, kTokError = 0xA7, kTokGoto = 0x89;
+constexpr uint8_t kTokError = 0xA7, kTokGoto = 0x89;
 
-// Calls f(position of a constant's code byte) for each numeric constant in the text at `text`.
-template <class F>
-uint16_t scan_constants(const Interp& in, uint16_t text, F&& f) {
-  const Workspace& ws = in.ws;
-  uint32_t p = text;
-  bool quoted = false, data = false;
-  while (p < 0xFFFF) {
-    uint8_t c = ws.byte(static_cast<uint16_t>(p));
-    if (c == 0) break;
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (!quoted) {
-      if (data) {
-        if (c == ':') data = false;
-      } else if (c == kTokRem) {
-        while (p < 0xFFFF && ws.byte(static_cast<uint16_t>(p + 1)) != 0) ++p;  // the rest is text
-      } else if (c == kTokData) {
-        data = true;
-      } else if (c >= 0xFD) {
-        ++p;  // a prefix: the next byte is a token, never a constant
-      } else if (is_const_code(c)) {
-        f(static_cast<uint16_t>(p));
-        p += const_value_bytes(c);
-      }
-    }
-    ++p;
-  }
-  return static_cast<uint16_t>(p);
-}
 // The significant bytes before `p` (blanks skipped) are ERROR GOTO.
 bool follows_error_goto(const Interp& in, uint16_t text, uint16_t p) {
   auto prev = [&](uint16_t& q) {
@@ -118,10 +89,10 @@ void insert_line(Interp& in, uint16_t n, uint16_t size) {
 void refs_to_numbers(Interp& in) {
   in.PointerFlag = 0;
   for (uint16_t rec = in.ProgramStart; in.ws.word(rec) != 0; rec = in.ws.word(rec)) {
-    scan_constants(in, rec + 4, [&](uint16_t p) {
-      if (in.ws.byte(p) != kConstLinePtr) return;
+    walk_line(in.ws, rec + 4, [&](uint16_t p) {
+      if (in.ws.byte(p) != cst::LinePointer) return;
       uint16_t target = in.ws.word(p + 1);
-      in.ws.set_byte(p, kConstLineNum);
+      in.ws.set_byte(p, cst::LineNumber);
       in.ws.set_word(p + 1, in.ws.word(target + 3));
     });
   }
@@ -130,13 +101,13 @@ void refs_to_numbers(Interp& in) {
 void refs_to_pointers(Interp& in, bool report) {
   in.PointerFlag = 1;
   for (uint16_t rec = in.ProgramStart; in.ws.word(rec) != 0; rec = in.ws.word(rec)) {
-    scan_constants(in, rec + 4, [&](uint16_t p) {
-      if (in.ws.byte(p) != kConstLineNum) return;
+    walk_line(in.ws, rec + 4, [&](uint16_t p) {
+      if (in.ws.byte(p) != cst::LineNumber) return;
       uint16_t num = in.ws.word(p + 1);
       if (num == 0 && follows_error_goto(in, rec + 4, p)) return;  // ON ERROR GOTO 0
       LineSearch s = find_line(in, num);
       if (s.kind == LineSearch::Found) {
-        in.ws.set_byte(p, kConstLinePtr);
+        in.ws.set_byte(p, cst::LinePointer);
         in.ws.set_word(p + 1, static_cast<uint16_t>(s.rec - 1));
       } else if (report) {
         console_ensure_new_line(in);
@@ -150,7 +121,7 @@ void refs_to_pointers(Interp& in, bool report) {
 
 void convert_ref_at(Interp& in, uint16_t pos, uint16_t target_rec) {
   uint16_t p = static_cast<uint16_t>(pos - 3);
-  in.ws.set_byte(p, kConstLinePtr);
+  in.ws.set_byte(p, cst::LinePointer);
   in.ws.set_word(p + 1, static_cast<uint16_t>(target_rec - 1));
   in.PointerFlag = 1;
 }

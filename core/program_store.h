@@ -30,19 +30,6 @@ void refs_to_pointers(Interp& in, bool report);
 // Turns the reference constant whose three bytes end just before `pos` into pointer form.
 void convert_ref_at(Interp& in, uint16_t pos, uint16_t target_rec);
 
-// The numeric-constant codes of tokenized text and the value bytes that follow each.
-inline constexpr uint8_t kConstOctal = 0x0B, kConstHex = 0x0C, kConstLinePtr = 0x0D,
-                         kConstLineNum = 0x0E, kConstByte = 0x0F, kConstInt = 0x1C,
-                         kConstSingle = 0x1D, kConstDouble = 0x1F;
-inline constexpr int const_value_bytes(uint8_t code) {
-  switch (code) {
-    case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x1C: return 2;
-    case 0x0F: return 1;
-    case 0x1D: return 4;
-    case 0x1F: return 8;
-    default: return 0;
-  }
-}
-inline constexpr bool is_const_code(uint8_t c) { return c >= 0x0B && c <= 0x1F; }
+
 
 }  // namespace tarvic

@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/exit_path.h"
 #include "core/interp.h"
+#include "files/channel.h"
 #include "platform/memory.h"
 
 namespace tarvic {
@@ -197,6 +198,7 @@ void start_interpreter(Interp& in) {
   in.ws.set_byte(fixed::kEmptyStatement + 3, 0);
   in.ProtectedProgram = false;
   in.ErrNumber = 0;
+  devices_startup(in);
 
   // Step 10.
   TailOptions o = parse_command_tail(in, in.CommandTail);

@@ -10,6 +10,7 @@
 #include "core/program_store.h"
 #include "core/statement_table.h"
 #include "core/text_reader.h"
+#include "values/eval_state.h"
 
 namespace tarvic {
 
@@ -100,6 +101,11 @@ void statement_loop(Interp& in) {
 
 void request_stop(Interp& in, StopKind kind) { in.Stop = kind; }
 
+void execute_statement(Interp& in) {
+  uint8_t c = current_char(in);
+  if (c != ':' && c != 0) dispatch(in, c);
+}
+
 void run_statements(Interp& in, uint16_t ptr) {
   in.TextPtr = ptr;
   for (;;) {
@@ -145,8 +151,8 @@ void skip_statement(Interp& in) {
         while (ws.byte(static_cast<uint16_t>(p + 1)) != 0) ++p;
       } else if (c >= 0xFD) {
         ++p;
-      } else if (is_const_code(c)) {
-        p = static_cast<uint16_t>(p + const_value_bytes(c));
+      } else if (is_constant(c)) {
+        p = static_cast<uint16_t>(p + constant_length(c));
       }
     }
     ++p;
@@ -157,6 +163,7 @@ void skip_statement(Interp& in) {
 void stmt_end(Interp& in) {
   expect_statement_end(in);
   in.InErrorHandler = 0;
+  in.values.TempNext = vfixed::kTempSlots;  // no temporary strings survive the stop
   request_stop(in, StopKind::End);
 }
 
@@ -164,6 +171,7 @@ void stmt_stop(Interp& in) {
   expect_statement_end(in);
   in.ErrorPosition = in.LastFetch;
   in.ErrorEditLine = in.CurrentLine;
+  in.values.TempNext = vfixed::kTempSlots;
   request_stop(in, StopKind::Stop);
 }
 

@@ -13,6 +13,10 @@ enum class StopKind : uint8_t { None, End, Stop, Break, EndOfProgram, Reported }
 // error continues at its handler, an untrapped one is reported).
 void run_statements(Interp& in, uint16_t ptr);
 
+// Runs the statement whose first significant byte is the current character (after THEN or
+// ELSE); an empty statement does nothing.
+void execute_statement(Interp& in);
+
 // Asks the loop to stop after the current statement (END, STOP, the break key).
 void request_stop(Interp& in, StopKind kind);
 

@@ -107,29 +107,7 @@ LineNumberScan scan_line_number(const uint8_t* p, uint16_t limit) {
 }
 
 uint16_t find_line_end(const Workspace& ws, uint16_t text) {
-  bool quotes = false, data = false, rem = false;
-  uint16_t p = text;
-  for (uint32_t guard = 0; guard < 0x10000; ++guard) {
-    uint8_t c = ws.byte(p);
-    if (c == 0) break;
-    if (c == '"')
-      quotes = !quotes;
-    else if (c == ':' && !quotes)
-      data = false;
-    int step = 1;
-    if (!quotes && !data && !rem) {
-      if (is_constant(c))
-        step += constant_length(c);
-      else if (c == tok::Data)
-        data = true;
-      else if (c == tok::Rem)
-        rem = true;
-      else if (c >= kPrefixExtFunction && ws.byte(static_cast<uint16_t>(p + 1)) != 0)
-        step = 2;
-    }
-    p = static_cast<uint16_t>(p + step);
-  }
-  return p;
+  return walk_line(ws, text, [](uint16_t) {});
 }
 
 }  // namespace tarvic

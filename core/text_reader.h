@@ -119,4 +119,37 @@ LineNumberScan scan_line_number(const uint8_t* p, uint16_t limit);
 // string may hold a byte like 0x0C: read as a constant it would carry a walk past the end).
 uint16_t find_line_end(const Workspace& ws, uint16_t text);
 
+// Walks the tokenized text at `text` to its end-of-line byte as find_line_end does, calling
+// on_constant(position of the code byte) for every numeric constant outside strings, remarks
+// and DATA. Returns the end-of-line byte's position.
+template <class F>
+uint16_t walk_line(const Workspace& ws, uint16_t text, F&& on_constant) {
+  constexpr uint8_t kData = 0x84, kRem = 0x8F, kFirstPrefix = 0xFD;
+  bool quotes = false, data = false, rem = false;
+  uint16_t p = text;
+  for (uint32_t guard = 0; guard < 0x10000; ++guard) {
+    uint8_t c = ws.byte(p);
+    if (c == 0) break;
+    if (c == '"')
+      quotes = !quotes;
+    else if (c == ':' && !quotes)
+      data = false;
+    int step = 1;
+    if (!quotes && !data && !rem) {
+      if (is_constant(c)) {
+        on_constant(p);
+        step += constant_length(c);
+      } else if (c == kData) {
+        data = true;
+      } else if (c == kRem) {
+        rem = true;
+      } else if (c >= kFirstPrefix && ws.byte(static_cast<uint16_t>(p + 1)) != 0) {
+        step = 2;
+      }
+    }
+    p = static_cast<uint16_t>(p + step);
+  }
+  return p;
+}
+
 }  // namespace tarvic

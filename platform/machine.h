@@ -1,15 +1,17 @@
-// The whole stand-in machine: memory, the interrupt vectors, the BIOS, the keyboard and the
-// clock, the console handles and DOS. One per interpreter run.
+// The whole stand-in machine: memory, the console handles, DOS and its files, the printer, the
+// interrupt vectors, the BIOS, the keyboard and the clock. One per interpreter run.
 #pragma once
 #include <functional>
 
 #include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/dos_files.h"
 #include "platform/host_console.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "platform/printer_file.h"
 
 namespace tarvic::platform {
 
@@ -17,6 +19,8 @@ struct Machine {
   Memory memory;
   HostConsole console;
   Dos dos{memory, console};
+  DosFiles files;       // the file services of DOS on the host folders
+  PrinterFile printer;  // DOS handle 4
   Interrupts interrupts{memory};
   Keyboard keyboard;
   Clock clock;

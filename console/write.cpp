@@ -1,0 +1,54 @@
+// WRITE: values separated by commas, strings in double quotes, numbers without their sign
+// blank; the form a sequential file's INPUT reads back.
+#include <string>
+
+#include "console/io_statement.h"
+#include "console/print.h"
+#include "core/error.h"
+#include "core/interp.h"
+#include "core/text_reader.h"
+#include "values/eval.h"
+#include "values/number_text.h"
+
+namespace tarvic {
+
+namespace {
+
+void write_value(Interp& in) {
+  Value v = eval_expr(in);
+  if (!v.is_string()) {
+    std::string text = format_free(v.num);
+    size_t first = !text.empty() && text[0] == ' ' ? 1 : 0;
+    for (size_t i = first; i < text.size(); ++i) dev_write_char(in, static_cast<uint8_t>(text[i]));
+    return;
+  }
+  StringDesc s = string_at(in, v.desc);
+  dev_write_char(in, '"');
+  for (size_t i = 0; i < s.len; ++i) dev_write_char(in, in.ws.byte(s.addr + i));
+  dev_write_char(in, '"');
+  string_free_temp(in, v.desc);
+}
+
+}  // namespace
+
+void stmt_write(Interp& in) {
+  IoStatementScope io(in);
+  if (current_char(in) == '#') {
+    select_channel(in, FileAccess::Output);
+    expect_char(in, ',');
+  }
+  if (!is_statement_end(current_char(in))) {
+    for (;;) {
+      write_value(in);
+      uint8_t c = current_char(in);
+      if (is_statement_end(c)) break;
+      if (c != ',' && c != ';') raise_error(Err::Syntax);
+      dev_write_char(in, ',');
+      next_char(in);
+    }
+  }
+  // A random file's record is padded here so that the line end closes it (with files).
+  dev_newline(in);
+}
+
+}  // namespace tarvic

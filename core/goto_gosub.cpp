@@ -1,0 +1,46 @@
+// GOTO, GOSUB and RETURN.
+#include "core/control_flow.h"
+#include "core/error.h"
+#include "core/event_traps.h"
+#include "core/keywords.h"
+#include "core/statement_loop.h"
+#include "core/text_reader.h"
+
+namespace tarvic {
+
+void stmt_goto(Interp& in) {
+  jump_to_line(in);
+}
+
+void stmt_gosub(Interp& in) {
+  stack_check(in, 3);
+  uint8_t c = current_char(in);
+  if (c != cst::LineNumber && c != cst::LinePointer) raise_error(Err::Syntax);
+  push_gosub_frame(in, in.Const.after, 0);
+  jump_to_line(in);  // a failed jump drops the frame with the statement's stack
+}
+
+void stmt_return(Interp& in) {
+  // Loops left open inside the subroutine are passed and discarded with it.
+  uint16_t p = pass_loop_frames(in, in.SP);
+  in.SP = p;
+  if (in.ws.byte(static_cast<uint16_t>(p + 1)) != tok::Gosub) {
+    raise_error(Err::ReturnWithoutGosub);
+  }
+  uint16_t line = in.ws.word(static_cast<uint16_t>(p + frame::kGosubLine));
+  uint16_t back = in.ws.word(static_cast<uint16_t>(p + frame::kGosubReturn));
+  uint16_t trap_entry = in.ws.word(static_cast<uint16_t>(p + frame::kGosubTrap));
+  in.SP = static_cast<uint16_t>(p + frame::kGosubSize);
+  trap_return(in, trap_entry);  // an event trap's GOSUB re-arms its entry
+  uint8_t c = current_char(in);
+  if (c == cst::LineNumber || c == cst::LinePointer) {
+    jump_to_line(in);
+    return;
+  }
+  expect_statement_end(in);
+  in.CurrentLine = line;
+  in.TextPtr = back;
+  skip_statement(in);  // the rest of ON ... GOSUB's list is not run
+}
+
+}  // namespace tarvic

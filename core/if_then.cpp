@@ -1,0 +1,75 @@
+// IF condition THEN/GOTO ... [ELSE ...], and ELSE met while running the THEN part. An ELSE
+// belongs to the nearest unmatched IF of its line; everything after it is the ELSE part.
+#include "core/control_flow.h"
+#include "core/error.h"
+#include "core/keywords.h"
+#include "core/statement_loop.h"
+#include "core/text_reader.h"
+#include "values/eval.h"
+
+namespace tarvic {
+
+namespace {
+
+// The branch taken: a line reference is a jump, anything else runs as statements.
+void run_branch(Interp& in) {
+  uint8_t c = current_char(in);
+  if (c == cst::LineNumber || c == cst::LinePointer)
+    jump_to_line(in);
+  else
+    execute_statement(in);
+}
+
+// The position just after the ELSE that closes this IF, or the end of the line. Nested IFs
+// inside the skipped text take their own ELSEs.
+uint16_t find_else(const Interp& in, uint16_t p, bool& found) {
+  const Workspace& ws = in.ws;
+  int depth = 1;
+  for (uint8_t c; (c = ws.byte(p)) != 0;) {
+    if (c == tok::Rem || c == tok::Data) {
+      p = statement_end_from(in, p);
+      continue;
+    }
+    if (c == tok::If) {
+      ++depth;
+    } else if (c == tok::Else && --depth == 0) {
+      found = true;
+      return static_cast<uint16_t>(p + 1);
+    }
+    p = step_text_unit(in, p);
+  }
+  found = false;
+  return p;
+}
+
+}  // namespace
+
+void stmt_if(Interp& in) {
+  bool truth = is_nonzero(eval_number(in));
+  uint8_t c = current_char(in);
+  if (c == ',') c = next_char(in);
+  if (c != tok::Then && c != tok::Goto) raise_error(Err::Syntax);
+  if (truth) {
+    next_char(in);
+    if (c == tok::Goto)
+      jump_to_line(in);
+    else
+      run_branch(in);
+    return;
+  }
+  bool found;
+  uint16_t p = find_else(in, in.LastFetch, found);
+  if (!found) {
+    in.TextPtr = p;
+    return;
+  }
+  in.TextPtr = static_cast<uint16_t>(p - 1);
+  next_char(in);
+  run_branch(in);
+}
+
+void stmt_else(Interp& in) {
+  in.TextPtr = line_end_from(in, in.LastFetch);
+}
+
+}  // namespace tarvic

@@ -1,0 +1,67 @@
+#include "core/list_command.h"
+
+#include <string>
+
+#include "console/io_statement.h"
+#include "core/detokenizer.h"
+#include "core/direct_return.h"
+#include "core/error.h"
+#include "core/interp.h"
+#include "core/line_range.h"
+#include "core/text_reader.h"
+#include "files/channel.h"
+
+namespace tarvic {
+
+namespace {
+
+void write_text(Interp& in, const std::string& s) {
+  for (char c : s) dev_write_char(in, static_cast<uint8_t>(c));
+}
+
+void list_line(Interp& in, uint16_t rec) {
+  uint16_t n = in.ws.word(static_cast<uint16_t>(rec + 2));
+  uint16_t text = static_cast<uint16_t>(rec + 4);
+  in.DotLine = n;
+  write_text(in, std::to_string(n));
+  if (n != 0 && in.ws.byte(text) != '\t') dev_write_char(in, ' ');
+  write_text(in, listed_text(in, detokenize_line(in, text)));
+  dev_newline(in);
+}
+
+// The range, and the refusal of a protected program.
+LineRange listing_range(Interp& in) {
+  LineRange r = read_line_range(in);
+  if (current_char(in) == ',') raise_error(Err::Syntax);  // LIST to a file: with the files
+  if (in.ProtectedProgram) raise_error(Err::IllegalFunctionCall);
+  return r;
+}
+
+void list_to(Interp& in, void (*select)(Interp&)) {
+  LineRange r = listing_range(in);
+  IoStatementScope io(in);
+  select(in);
+  list_lines(in, r.rec, r.last);
+  return_to_direct_mode(in, true);
+}
+
+}  // namespace
+
+void list_lines(Interp& in, uint16_t rec, uint16_t last) {
+  in.CurrentLine = kDirectLine;
+  // Links always lead upward; one that does not (the program was POKEd) ends the listing.
+  for (uint16_t next; (next = in.ws.word(rec)) > rec; rec = next) {
+    if (in.ws.word(static_cast<uint16_t>(rec + 2)) > last) break;
+    list_line(in, rec);
+  }
+}
+
+void stmt_list(Interp& in) {
+  list_to(in, select_console);
+}
+
+void stmt_llist(Interp& in) {
+  list_to(in, select_printer);
+}
+
+}  // namespace tarvic

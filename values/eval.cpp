@@ -1,0 +1,335 @@
+// The expression evaluator: an operator-precedence parser. Each pending left operand is a level
+// of recursion, and each level is charged to the Workspace's machine stack, whose limit gives
+// error 7 "Out of memory" at the designed depth.
+#include "values/eval.h"
+
+#include "core/error.h"
+#include "core/interp.h"
+#include "core/keywords.h"
+#include "core/text_reader.h"
+#include "values/arith_integer.h"
+#include "values/eval_arith.h"
+#include "values/eval_level.h"
+#include "values/function_table.h"
+#include "values/number_convert.h"
+#include "values/number_text.h"
+#include "values/strings.h"
+#include "values/variables.h"
+
+namespace tarvic {
+
+namespace {
+
+// Tokens 0xE9..0xF4 in order: + - * / ^ AND OR XOR EQV IMP MOD \ .
+constexpr uint8_t kPrecedence[] = {121, 121, 124, 124, 127, 80, 70, 60, 50, 40, 122, 123};
+constexpr uint8_t kRelational = 100, kNegate = 125, kNot = 90, kPower = 127;
+
+// A pending level holds the operator's precedence and index, the left operand's type, its
+// value and the continuation.
+uint16_t level_bytes(const Value& left) {
+  uint16_t value = left.is_string() ? 2 : static_cast<uint8_t>(left.type);
+  return static_cast<uint16_t>(6 + value);
+}
+
+// Results are built in place in the caller's accumulator: the hot path copies no whole Values.
+void set_number(Value& acc, const Number& n) {
+  acc.type = n.type;
+  acc.num = n;
+}
+void set_int(Value& acc, int16_t i) {
+  acc.type = ValueType::Integer;
+  acc.num.type = ValueType::Integer;
+  acc.num.i = i;
+}
+void set_string(Value& acc, uint16_t desc) {
+  acc.type = ValueType::String;
+  acc.desc = desc;
+}
+
+void level(Interp& in, uint8_t prec, Value& acc);
+void operand(Interp& in, Value& acc);
+
+// The right operand of a binary operator, evaluated with the left one pending.
+void right_operand(Interp& in, uint8_t prec, const Value& left, Value& right) {
+  StackCharge pending(in, level_bytes(left));
+  level(in, prec, right);
+}
+
+// > is 1, = is 2, < is 4; a repeated symbol is error 2.
+uint8_t read_relational(Interp& in) {
+  uint8_t mask = 0;
+  for (uint8_t c = current_char(in); c >= tok::Greater && c <= tok::Less; c = next_char(in)) {
+    uint8_t bit = static_cast<uint8_t>(1u << (c - tok::Greater));
+    if (mask & bit) raise_error(Err::Syntax);
+    mask |= bit;
+  }
+  return mask;
+}
+
+void relational(Interp& in, Value& acc, uint8_t mask) {
+  Value right;
+  right_operand(in, kRelational, acc, right);
+  int order;
+  if (acc.is_string() != right.is_string()) raise_error(Err::TypeMismatch);
+  if (acc.is_string()) {
+    order = string_compare(in, string_at(in, acc.desc), string_at(in, right.desc));
+    string_free_temp(in, right.desc);
+    string_free_temp(in, acc.desc);
+  } else {
+    order = arith_compare(in, acc.num, right.num);
+  }
+  uint8_t outcome = order < 0 ? 4 : order == 0 ? 2 : 1;
+  set_int(acc, (mask & outcome) ? -1 : 0);
+}
+
+// A + after a string takes exactly one more operand, which must be a string.
+void concatenate(Interp& in, Value& acc) {
+  Value right;
+  operand(in, right);
+  in.SuppressOverflowMessage = false;
+  require_string(right);
+  uint32_t total = uint32_t{in.ws.byte(acc.desc)} + in.ws.byte(right.desc);
+  if (total > kMaxStringLength) raise_error(Err::StringTooLong);
+  uint16_t addr = total ? string_alloc(in, static_cast<uint16_t>(total)) : 0;
+  StringDesc l = string_at(in, acc.desc), r = string_at(in, right.desc);
+  in.ws.move(addr, l.addr, l.len);
+  in.ws.move(static_cast<uint16_t>(addr + l.len), r.addr, r.len);
+  string_free_temp(in, right.desc);
+  string_free_temp(in, acc.desc);
+  set_string(acc, string_push_temp(in, StringDesc{static_cast<uint8_t>(total), addr}));
+}
+
+void power(Interp& in, Value& acc) {
+  const bool dp = in.DoublePrecisionMath;
+  if (!dp || require_number(acc).type != ValueType::Double) {
+    set_number(acc, Number::single(number_to_single(in, require_number(acc))));
+  }
+  Value right;
+  right_operand(in, kPower, acc, right);
+  require_number(right);
+  begin_quiet_arith(in);
+  if (dp && (acc.num.type == ValueType::Double || right.num.type == ValueType::Double)) {
+    set_number(acc, power_double(in, number_to_double(acc.num), number_to_double(right.num)));
+  } else {
+    set_number(acc, power_single(in, acc.num.s, number_to_single(in, right.num)));
+  }
+}
+
+// AND OR XOR EQV IMP MOD \: both sides as integers, the left one before the right is read.
+void integer_operator(Interp& in, uint8_t op, uint8_t prec, Value& acc) {
+  int16_t a = value_to_int(in, acc);
+  Value right;
+  right_operand(in, prec, acc, right);
+  int16_t b = value_to_int(in, right);
+  switch (op) {
+    case tok::And:
+      return set_int(acc, static_cast<int16_t>(a & b));
+    case tok::Or:
+      return set_int(acc, static_cast<int16_t>(a | b));
+    case tok::Xor:
+      return set_int(acc, static_cast<int16_t>(a ^ b));
+    case tok::Eqv:
+      return set_int(acc, static_cast<int16_t>(~(a ^ b)));
+    case tok::Imp:
+      return set_int(acc, static_cast<int16_t>(~a | b));
+    case tok::Mod:
+      return set_number(acc, checked(in, int_mod(a, b)));
+    default:
+      return set_number(acc, checked(in, int_div(a, b)));
+  }
+}
+
+void binary(Interp& in, uint8_t op, uint8_t prec, Value& acc) {
+  if (op == tok::Power) return power(in, acc);
+  if (op >= tok::And) return integer_operator(in, op, prec, acc);
+  if (op == tok::Plus && acc.is_string()) return concatenate(in, acc);
+  Value right;
+  right_operand(in, prec, acc, right);
+  set_number(acc, arith_binary(in, op, require_number(acc), require_number(right)));
+}
+
+void level(Interp& in, uint8_t prec, Value& acc) {
+  EvalEntry entry(in);
+  operand(in, acc);
+  in.SuppressOverflowMessage = false;
+  for (;;) {
+    uint8_t op = current_char(in);
+    if (op < tok::Greater || op > tok::IntDivide) return;
+    if (op <= tok::Less) {
+      if (prec >= kRelational) return;
+      relational(in, acc, read_relational(in));
+      continue;
+    }
+    uint8_t q = kPrecedence[op - tok::Plus];
+    if (prec >= q) return;
+    next_char(in);
+    binary(in, op, q, acc);
+  }
+}
+
+// The value of an embedded constant; TextPtr moves past it.
+void constant(Interp& in, uint8_t code, Value& acc) {
+  if (code == cst::LineNumber || code == cst::LinePointer) {
+    uint16_t line = in.Const.word;
+    if (code == cst::LinePointer) line = in.ws.word(static_cast<uint16_t>(line + 3));
+    set_number(acc, Number::single(int_to_single_wide(line)));
+  } else {
+    set_number(acc, in.Const.value);
+  }
+  next_char(in);
+}
+
+// A number written out in the text (or an & constant): the scanner reads it.
+void number_text(Interp& in, Value& acc) {
+  uint16_t start = in.TextPtr;
+  ScanResult r = scan_number(in.ws.data() + start, 0x10000u - start);
+  if (r.bad_octal) raise_error(Err::Syntax);
+  if (r.overflow) {
+    if (r.radix) raise_error(Err::Overflow);
+    report_arith_fault(in, NumStatus::Overflow);
+  }
+  in.TextPtr = static_cast<uint16_t>(start + r.length - 1);
+  next_char(in);
+  set_number(acc, r.value);
+}
+
+// "..." up to the closing quote or the end of the line; the text itself is the string.
+void literal(Interp& in, Value& acc) {
+  uint16_t start = static_cast<uint16_t>(in.TextPtr + 1);
+  uint16_t desc = string_literal(in, start, '"');
+  uint16_t end = static_cast<uint16_t>(start + in.ws.byte(desc));
+  in.TextPtr = in.ws.byte(end) == '"' ? end : static_cast<uint16_t>(end - 1);
+  next_char(in);
+  set_string(acc, desc);
+}
+
+void variable(Interp& in, Value& acc) {
+  VarName name = parse_var_name(in);
+  uint8_t c = current_char(in);
+  uint16_t addr;
+  if (c == '(' || c == '[') {
+    addr = find_array_element(in, name, false);
+  } else {
+    addr = find_simple_var(in, name);
+    if (addr == 0) {
+      // Not created: 0 of the type, or the shared empty string.
+      if (name.type == ValueType::String) return set_string(acc, vfixed::kEmptyDesc);
+      acc.type = acc.num.type = name.type;
+      acc.num.d = Double{0};
+      return;
+    }
+  }
+  if (name.type == ValueType::String) return set_string(acc, addr);
+  acc.type = acc.num.type = name.type;
+  in.ws.copy_out(&acc.num.d, addr, static_cast<uint8_t>(name.type));
+}
+
+void negate(Interp& in, Value& acc) {
+  next_char(in);
+  level(in, kNegate, acc);
+  set_number(acc, num_negate(require_number(acc)));
+}
+
+void complement(Interp& in, Value& acc) {
+  next_char(in);
+  level(in, kNot, acc);
+  set_int(acc, static_cast<int16_t>(~value_to_int(in, acc)));
+}
+
+void operand(Interp& in, Value& acc) {
+  uint8_t c = current_char(in);
+  while (c == tok::Plus) c = next_char(in);  // unary plus
+  if (c >= 'A' && c <= 'Z') return variable(in, acc);
+  if (c < 0x20) {
+    if (is_constant(c)) return constant(in, c, acc);
+    if (c == 0) raise_error(Err::MissingOperand);
+  }
+  if (is_digit(c) || c == '&') return number_text(in, acc);
+  switch (c) {
+    case ':':
+      raise_error(Err::MissingOperand);
+    case '"':
+      return literal(in, acc);
+    case tok::Minus:
+      return negate(in, acc);
+    case tok::Not:
+      return complement(in, acc);
+    case kPrefixFunction:
+      acc = call_function(in);
+      return;
+    case kPrefixExtFunction:
+      acc = call_ext_function(in);
+      return;
+    case kPrefixExtStatement:
+      if (call_statement_function(in, acc)) return;
+      break;
+    case '(':
+      next_char(in);
+      level(in, 0, acc);
+      expect_char(in, ')');
+      return;
+    default:
+      if (call_keyword_function(in, c, acc)) return;
+      break;
+  }
+  raise_error(Err::Syntax);
+}
+
+}  // namespace
+
+Value eval_operand(Interp& in) {
+  Value v;
+  operand(in, v);
+  return v;
+}
+
+Value eval_expr(Interp& in) {
+  Value v;
+  level(in, 0, v);
+  return v;
+}
+
+Value eval_expect_eq(Interp& in) {
+  expect_char(in, tok::Equal);
+  return eval_expr(in);
+}
+
+Value eval_paren(Interp& in) {
+  expect_char(in, '(');
+  return eval_expr(in);
+}
+
+Number eval_number(Interp& in) {
+  return require_number(eval_expr(in));
+}
+
+int16_t eval_int(Interp& in) {
+  return value_to_int(in, eval_expr(in));
+}
+
+uint8_t eval_byte(Interp& in) {
+  int16_t v = eval_int(in);
+  if (v < 0 || v > 255) raise_error(Err::IllegalFunctionCall);
+  return static_cast<uint8_t>(v);
+}
+
+uint16_t eval_address(Interp& in) {
+  return value_to_address(in, eval_expr(in));
+}
+
+uint16_t eval_subscript(Interp& in) {
+  int16_t v = eval_int(in);
+  if (v < 0) raise_error(Err::IllegalFunctionCall);
+  return static_cast<uint16_t>(v);
+}
+
+uint16_t require_string(const Value& v) {
+  if (!v.is_string()) raise_error(Err::TypeMismatch);
+  return v.desc;
+}
+
+uint16_t eval_string(Interp& in) {
+  return require_string(eval_expr(in));
+}
+
+}  // namespace tarvic

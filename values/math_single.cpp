@@ -1,0 +1,187 @@
+// SQR SIN COS TAN ATN LOG EXP in single precision. The tables hold the stored bytes of the
+// coefficients (the decimal values beside them are those bytes printed to eight digits), and
+// every step rounds as the single arithmetic does; only the angle reduction runs in double.
+#include <array>
+
+#include "values/arith_single.h"
+#include "values/math.h"
+#include "values/math_poly.h"
+#include "values/math_reduce.h"
+#include "values/number_convert.h"
+
+namespace tarvic {
+namespace {
+
+using math_detail::below_power_of_two;
+using math_detail::horner;
+using math_detail::horner_odd;
+using math_detail::SingleOps;
+using math_detail::Tracker;
+
+// sin(2 pi s) / s as a polynomial in s^2, for s in 0..0.25 of a turn.
+constexpr std::array<Single, 5> kSinTable{{
+    {0x861ED7FBu},  //  39.710918
+    {0x87992665u},  // -76.574989
+    {0x87233458u},  //  81.602234
+    {0x86A55DE1u},  // -41.341679
+    {0x83490FDBu},  //   6.2831855
+}};
+constexpr Single kTwoPi{0x83490FDBu};  // 6.2831855
+
+// atan(x) / x as a polynomial in x^2, for |x| up to tan 15 degrees.
+constexpr std::array<Single, 4> kAtnTable{{
+    {0x7E833562u},  // -0.12813333
+    {0x7E4C2450u},  //  0.19935727
+    {0x7FAAA979u},  // -0.33332422
+    {0x81000000u},  //  1.0
+}};
+constexpr Single kHalfPi{0x81490FDBu};   // 1.5707964
+constexpr Single kTan15{0x7F0930A2u};    // 0.26794916
+constexpr Single kSqrt3{0x815DB3D7u};    // 1.7320508
+constexpr Single kSixthPi{0x80060A92u};  // 0.52359879
+
+// log2(m) = P(m) / Q(m) for m in 0.5..1.
+constexpr std::array<Single, 4> kLogP{{
+    {0x8319F79Au},  //  4.8114748
+    {0x83436324u},  //  6.1058521
+    {0x848DCD75u},  // -8.8626604
+    {0x82837FA9u},  // -2.0546668
+}};
+constexpr std::array<Single, 4> kLogQ{{
+    {0x81000000u},  // 1.0
+    {0x834DB0E2u},  // 6.4278421
+    {0x8311720Au},  // 4.5451708
+    {0x7F3504F4u},  // 0.35355341
+}};
+constexpr Single kLn2{0x80317218u};  // 0.69314718
+
+// 2^f for f in 0..1.
+constexpr std::array<Single, 7> kExp2Table{{
+    {0x7459887Cu},  // 0.00020745577
+    {0x772697E0u},  // 0.0012710057
+    {0x7A1E1DC4u},  // 0.0096506514
+    {0x7C63505Eu},  // 0.055496566
+    {0x7E75FE1Au},  // 0.24022713
+    {0x80317218u},  // 0.69314718
+    {0x81000000u},  // 1.0
+}};
+constexpr Single kLog2E{0x8138AA3Bu};  // 1.4426950
+
+// The sine of a fraction of a turn: steps shared by SIN and COS.
+SingleResult sine_of_turn(Double t, bool negate) {
+  const math_detail::QuarterTurn q = math_detail::quarter_turn(t);
+  Tracker tr;
+  const Single s = tr(double_to_single(double_mul(q.r, math_detail::kDoubleQuarter).value));
+  Single v = below_power_of_two(s, 13) ? tr(single_mul(s, kTwoPi))
+                                       : horner_odd<SingleOps>(kSinTable, s, tr);
+  if (q.quadrant >= 2) negate = !negate;
+  return {negate ? single_negate(v) : v, tr.status};
+}
+
+// 0.1mmm... as a 25-bit root of the mantissa (shifted right once for an odd exponent), one
+// result bit per step by the restoring method, then rounded by that 25th bit.
+SingleResult square_root(Single x) {
+  const int e = static_cast<int>(exponent(x)) - 128;
+  const bool odd = (e & 1) != 0;
+  const uint64_t n = uint64_t{mantissa(x)} << (odd ? 25 : 26);
+  uint64_t rem = 0, root = 0;
+  for (int i = 24; i >= 0; --i) {
+    rem = (rem << 2) | ((n >> (2 * i)) & 3);
+    const uint64_t trial = (root << 2) | 1;
+    root <<= 1;
+    if (rem >= trial) {
+      rem -= trial;
+      root |= 1;
+    }
+  }
+  uint64_t m = (root + 1) >> 1;
+  int half = (odd ? e + 1 : e) / 2;
+  if (m >> 24) {
+    m >>= 1;
+    ++half;
+  }
+  return {make_single(false, static_cast<unsigned>(128 + half), static_cast<uint32_t>(m))};
+}
+
+// 2^f * 2^n by adding n to the exponent: out of range overflows upward, is zero downward.
+SingleResult scale_by_power_of_two(Single v, int n) {
+  const int e = static_cast<int>(exponent(v)) + n;
+  if (e > 255) return {single_largest(false), NumStatus::Overflow};
+  if (e < 1) return {};
+  return {make_single(is_negative(v), static_cast<unsigned>(e), mantissa(v))};
+}
+
+}  // namespace
+
+SingleResult math_sqr(Single x) {
+  if (is_zero(x)) return {};
+  if (is_negative(x)) return {Single{}, NumStatus::IllegalFunctionCall};
+  return square_root(x);
+}
+
+SingleResult math_sin(Single x) {
+  if (below_power_of_two(x, 10)) return {x};
+  const Double a = single_to_double(single_abs(x));
+  return sine_of_turn(math_detail::turns_of(a), is_negative(x));
+}
+
+SingleResult math_cos(Single x) {
+  const Double a = single_to_double(single_abs(x));
+  return sine_of_turn(math_detail::turns_of_cosine(a), false);
+}
+
+SingleResult math_tan(Single x) {
+  Tracker tr;
+  const Single s = tr(math_sin(x));
+  const Single c = tr(math_cos(x));
+  const Single q = tr(single_div(s, c));
+  return {q, tr.status};
+}
+
+SingleResult math_atn(Single x) {
+  Tracker tr;
+  Single a = single_abs(x);
+  const bool inverted = single_compare(a, kSingleOne) >= 0;
+  if (inverted) a = tr(single_div(kSingleOne, a));
+  Single r;
+  if (single_compare(a, kTan15) < 0) {
+    r = horner_odd<SingleOps>(kAtnTable, a, tr);
+  } else {
+    // atan a = pi/6 + atan((sqrt3 a - 1) / (a + sqrt3)).
+    const Single num = tr(single_sub(tr(single_mul(kSqrt3, a)), kSingleOne));
+    const Single den = tr(single_add(a, kSqrt3));
+    r = tr(single_add(kSixthPi, horner_odd<SingleOps>(kAtnTable, tr(single_div(num, den)), tr)));
+  }
+  if (inverted) r = tr(single_sub(kHalfPi, r));
+  return {is_negative(x) ? single_negate(r) : r, tr.status};
+}
+
+SingleResult math_log(Single x) {
+  if (is_zero(x) || is_negative(x)) return {Single{}, NumStatus::IllegalFunctionCall};
+  if (x == kSingleOne) return {};
+  Tracker tr;
+  const Single m = make_single(false, 128, mantissa(x));
+  const auto e = static_cast<int16_t>(static_cast<int>(exponent(x)) - 128);
+  const Single ratio =
+      tr(single_div(horner<SingleOps>(kLogP, m, tr), horner<SingleOps>(kLogQ, m, tr)));
+  const Single r = tr(single_mul(tr(single_add(ratio, int_to_single(e))), kLn2));
+  return {r, tr.status};
+}
+
+SingleResult math_exp(Single x) {
+  // A product too large stands as the largest value, which the range test below judges.
+  const Single y = single_mul(x, kLog2E).value;
+  if (!below_power_of_two(y, -7)) {
+    if (is_negative(x)) return {};
+    return {single_largest(false), NumStatus::Overflow};
+  }
+  if (below_power_of_two(y, 24)) return {kSingleOne};
+  Tracker tr;
+  const Single n = single_int(y);
+  const Single f = tr(single_sub(y, n));
+  const Single p = horner<SingleOps>(kExp2Table, f, tr);
+  const SingleResult r = scale_by_power_of_two(p, single_to_int(n).value);
+  return {r.value, tr.status == NumStatus::Ok ? r.status : tr.status};
+}
+
+}  // namespace tarvic

@@ -1,0 +1,197 @@
+// String space: allocation downward from StringTop, the temporary-descriptor stack, the
+// assignment rule and the garbage collector.
+#include "values/strings.h"
+
+#include <algorithm>
+
+#include "core/error.h"
+#include "core/interp.h"
+#include "values/variables.h"
+
+namespace tarvic {
+
+static_assert(vfixed::kBase == fixed::kValuesArea, "the values block of the fixed area");
+
+StringDesc read_desc(const Interp& in, uint16_t desc) {
+  return StringDesc{in.ws.byte(desc), in.ws.word(static_cast<uint16_t>(desc + 1))};
+}
+
+void write_desc(Interp& in, uint16_t desc, StringDesc d) {
+  in.ws.set_byte(desc, d.len);
+  in.ws.set_word(static_cast<uint16_t>(desc + 1), d.addr);
+}
+
+StringDesc string_at(const Interp& in, uint16_t desc) {
+  return read_desc(in, desc);
+}
+
+namespace {
+
+bool gap_has(const Interp& in, uint32_t n) {
+  return uint32_t{in.ArrayEnd} + n <= in.StringFree;
+}
+
+// Calls f(descriptor address) for every descriptor that may name string-space bytes.
+template <class F>
+void for_each_live_desc(Interp& in, F&& f) {
+  for (uint16_t d = vfixed::kTempSlots; d < in.values.TempNext; d += 3) f(d);
+  for_each_string_variable(in, f);
+}
+
+}  // namespace
+
+void string_collect(Interp& in) {
+  // The collector's result is fixed: the live strings keep their order by address and are packed
+  // against StringTop, the highest first. Sorting the descriptors once by address gives that
+  // layout in n log n instead of rescanning every descriptor for each string moved.
+  auto& live = in.values.CollectScratch;
+  live.clear();
+  const uint16_t low = in.ArrayEnd, top = in.StringTop;
+  for_each_live_desc(in, [&](uint16_t desc) {
+    StringDesc d = read_desc(in, desc);
+    if (d.len != 0 && d.addr > low && d.addr <= top) live.emplace_back(d.addr, desc);
+  });
+  std::stable_sort(live.begin(), live.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  uint32_t boundary = top;  // the highest byte not yet taken by a moved string
+  for (const auto& [addr, desc] : live) {
+    if (addr > boundary) continue;  // a second descriptor of a string already placed
+    uint8_t len = in.ws.byte(desc);
+    uint16_t dest = static_cast<uint16_t>(boundary - len + 1);
+    if (dest != addr) in.ws.move(dest, addr, len);
+    in.ws.set_word(static_cast<uint16_t>(desc + 1), dest);
+    boundary = dest - 1u;
+  }
+  in.StringFree = static_cast<uint16_t>(boundary);
+}
+
+uint16_t string_alloc(Interp& in, uint16_t n) {
+  if (!gap_has(in, n)) {
+    string_collect(in);
+    if (!gap_has(in, n)) raise_error(Err::OutOfStringSpace);
+  }
+  in.StringFree = static_cast<uint16_t>(in.StringFree - n);
+  return static_cast<uint16_t>(in.StringFree + 1);
+}
+
+void ensure_variable_room(Interp& in, uint32_t n) {
+  if (gap_has(in, n)) return;
+  string_collect(in);
+  if (!gap_has(in, n)) raise_error(Err::OutOfMemory);
+}
+
+bool is_temp_desc(uint16_t desc) {
+  return desc >= vfixed::kTempSlots && desc < vfixed::kTempSlotsEnd;
+}
+
+uint16_t string_push_temp(Interp& in, StringDesc d) {
+  uint16_t slot = in.values.TempNext;
+  if (slot >= vfixed::kTempSlotsEnd) raise_error(Err::StringFormulaTooComplex);
+  write_desc(in, slot, d);
+  in.values.TempNext = static_cast<uint16_t>(slot + 3);
+  return slot;
+}
+
+uint16_t string_new_temp(Interp& in, uint16_t n) {
+  // A slot must be free before the bytes are taken, so that error 16 leaves nothing behind.
+  if (in.values.TempNext >= vfixed::kTempSlotsEnd) raise_error(Err::StringFormulaTooComplex);
+  uint16_t addr = n ? string_alloc(in, n) : 0;
+  return string_push_temp(in, StringDesc{static_cast<uint8_t>(n), addr});
+}
+
+void string_free_temp(Interp& in, uint16_t desc) {
+  if (!is_temp_desc(desc) || desc + 3 != in.values.TempNext) return;
+  in.values.TempNext = desc;
+  StringDesc d = read_desc(in, desc);
+  if (d.len != 0 && d.addr == in.StringFree + 1u) {
+    in.StringFree = static_cast<uint16_t>(in.StringFree + d.len);
+  }
+}
+
+uint16_t string_literal(Interp& in, uint16_t start, uint8_t terminator, uint8_t terminator2) {
+  uint32_t p = start;
+  while (p < 0x10000) {
+    uint8_t c = in.ws.byte(static_cast<uint16_t>(p));
+    if (c == 0 || c == terminator || (terminator2 != 0 && c == terminator2)) break;
+    ++p;
+  }
+  uint32_t len = p - start;
+  if (len > kMaxStringLength) raise_error(Err::StringTooLong);
+  return string_push_temp(in, StringDesc{static_cast<uint8_t>(len), start});
+}
+
+uint16_t string_copy_new(Interp& in, uint16_t desc) {
+  uint8_t len = in.ws.byte(desc);
+  if (!is_temp_desc(desc)) {
+    uint16_t t = string_new_temp(in, len);
+    // The allocation may have collected: read the source's descriptor again.
+    if (len) in.ws.move(read_desc(in, t).addr, read_desc(in, desc).addr, len);
+    return t;
+  }
+  // A temporary source stays live while the bytes are taken, then its slot names the copy.
+  uint16_t addr = len ? string_alloc(in, len) : 0;
+  StringDesc d = read_desc(in, desc);
+  if (len) in.ws.move(addr, d.addr, len);
+  write_desc(in, desc, StringDesc{len, addr});
+  return desc;
+}
+
+uint16_t string_from_bytes(Interp& in, const uint8_t* bytes, uint16_t n) {
+  uint16_t t = string_new_temp(in, n);
+  if (n) in.ws.copy_in(read_desc(in, t).addr, bytes, n);
+  return t;
+}
+
+int string_compare(const Interp& in, StringDesc left, StringDesc right) {
+  uint8_t n = std::min(left.len, right.len);
+  for (uint8_t i = 0; i < n; ++i) {
+    uint8_t a = in.ws.byte(static_cast<uint16_t>(left.addr + i));
+    uint8_t b = in.ws.byte(static_cast<uint16_t>(right.addr + i));
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (left.len == right.len) return 0;
+  return left.len < right.len ? -1 : 1;
+}
+
+void assign_string(Interp& in, uint16_t target_desc, uint16_t value_desc) {
+  StringDesc v = read_desc(in, value_desc);
+  bool temp = is_temp_desc(value_desc);
+  if (v.len == 0) {
+    string_free_temp(in, value_desc);
+    write_desc(in, target_desc, StringDesc{0, 0});
+    return;
+  }
+  if (v.addr >= in.ProgramStart && v.addr < in.ArrayEnd) {
+    // A literal in the program text (or bytes in the variable areas): shared, not copied.
+    string_free_temp(in, value_desc);
+    write_desc(in, target_desc, v);
+    return;
+  }
+  if (v.addr >= in.ArrayEnd && temp) {
+    // A temporary's string-space bytes: the variable takes them over.
+    if (value_desc + 3 == in.values.TempNext) {
+      in.values.TempNext = value_desc;
+    } else {
+      in.ws.set_byte(value_desc, 0);  // the slot no longer owns them
+    }
+    write_desc(in, target_desc, v);
+    return;
+  }
+  // Low storage (the direct-mode buffer, a field buffer) or another variable's string: a copy.
+  // The old value stays until the copy exists, so that a failed allocation changes nothing.
+  uint16_t addr = string_alloc(in, v.len);
+  v = read_desc(in, value_desc);  // the collector may have moved the source
+  in.ws.move(addr, v.addr, v.len);
+  string_free_temp(in, value_desc);
+  write_desc(in, target_desc, StringDesc{v.len, addr});
+}
+
+void reset_value_stack(Interp& in) {
+  in.values.TempNext = vfixed::kTempSlots;
+  in.values.FnDepth = 0;
+  in.ws.set_word(vfixed::kParamBlock, 0);
+  in.ws.set_word(vfixed::kParamBlock + 2, 0);
+  in.ws.set_word(vfixed::kParamBuild, 0);
+}
+
+}  // namespace tarvic

@@ -1,0 +1,270 @@
+// Variable names, lookup and creation of simple variables and arrays, and reading and storing
+// their values.
+#include "values/variables.h"
+
+#include <bit>
+#include <cstring>
+
+#include "core/error.h"
+#include "core/text_reader.h"
+#include "values/eval.h"
+#include "values/eval_arith.h"
+#include "values/eval_level.h"
+#include "values/number_convert.h"
+#include "values/strings.h"
+
+namespace tarvic {
+
+namespace {
+
+constexpr bool is_letter(uint8_t c) {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr bool is_name_char(uint8_t c) {
+  return is_letter(c) || is_digit(c) || c == '.';
+}
+
+// The first four bytes of an entry (type, first, second, extra count) as one little-endian word:
+// one load tells both whether the entry may match and how long it is.
+uint32_t header_of(const VarName& n) {
+  return static_cast<uint32_t>(n.type) | uint32_t{n.first} << 8 | uint32_t{n.second} << 16 |
+         uint32_t{n.extra_count} << 24;
+}
+static_assert(std::endian::native == std::endian::little, "entry headers are read as words");
+uint32_t header_at(const Interp& in, uint32_t e) {
+  uint32_t h;
+  std::memcpy(&h, in.ws.data() + e, 4);  // the machine's memory extends past the Workspace
+  return h;
+}
+bool extra_matches(const Interp& in, uint32_t e, const VarName& n) {
+  const uint8_t* p = in.ws.data() + e + 4;
+  for (uint8_t i = 0; i < n.extra_count; ++i) {
+    if (p[i] != n.extra[i]) return false;
+  }
+  return true;
+}
+
+// Does the entry at e carry this name and type?
+bool matches(const Interp& in, uint16_t e, const VarName& n) {
+  return header_at(in, e) == header_of(n) && extra_matches(in, e, n);
+}
+
+void write_name(Interp& in, uint16_t e, const VarName& n) {
+  in.ws.set_byte(e, static_cast<uint8_t>(n.type));
+  in.ws.set_byte(static_cast<uint16_t>(e + 1), n.first);
+  in.ws.set_byte(static_cast<uint16_t>(e + 2), n.second);
+  in.ws.set_byte(static_cast<uint16_t>(e + 3), n.extra_count);
+  in.ws.copy_in(static_cast<uint16_t>(e + 4), n.extra, n.extra_count);
+}
+
+uint16_t search_simple(const Interp& in, uint32_t from, uint32_t to, const VarName& n) {
+  const uint32_t key = header_of(n);
+  for (uint32_t e = from; e < to;) {
+    uint32_t h = header_at(in, e);
+    if (h == key && extra_matches(in, e, n)) return static_cast<uint16_t>(e + n.name_size());
+    e += 4 + (h >> 24) + (h & 0xFF);  // name, extra characters, value
+  }
+  return 0;
+}
+
+// Puts the machine stack pointer back where it was when the subscripts started.
+class StackMark {
+ public:
+  explicit StackMark(Interp& in) : in_(in), sp_(in.SP) {}
+  ~StackMark() { in_.SP = sp_; }
+  StackMark(const StackMark&) = delete;
+  StackMark& operator=(const StackMark&) = delete;
+
+ private:
+  Interp& in_;
+  uint16_t sp_;
+};
+
+// Reads the bracketed subscripts onto the machine stack, the last one lowest (at SP), and
+// returns their count.
+uint32_t read_subscripts(Interp& in) {
+  uint32_t count = 0;
+  do {
+    next_char(in);
+    uint16_t s = eval_subscript(in);
+    if (in.values.OptionBase == 1) {
+      if (s == 0) raise_error(Err::SubscriptOutOfRange);
+      --s;
+    }
+    in.SP = static_cast<uint16_t>(in.SP - 2);
+    in.ws.set_word(in.SP, s);
+    ++count;
+  } while (current_char(in) == ',');
+  uint8_t c = current_char(in);
+  if (c != ')' && c != ']') raise_error(Err::Syntax);
+  next_char(in);
+  return count;
+}
+
+// Appends a new array whose sizes come from the subscripts on the stack (DIM: bound + 1) or are
+// the implicit 11 (10 under OPTION BASE 1).
+void create_array(Interp& in, const VarName& n, uint32_t count, bool dim) {
+  const Err too_big = dim ? Err::OutOfMemory : Err::SubscriptOutOfRange;
+  if (count > 255) raise_error(too_big);
+  const uint32_t implicit = in.values.OptionBase == 1 ? 10 : 11;
+  uint32_t elements = 1;
+  for (uint32_t k = 0; k < count; ++k) {
+    uint32_t size = dim ? in.ws.word(static_cast<uint16_t>(in.SP + 2 * k)) + 1u : implicit;
+    elements *= size;
+    if (elements > 0xFFFF) raise_error(too_big);
+  }
+  uint32_t rest = 1 + 2 * count + elements * static_cast<uint8_t>(n.type);
+  if (rest > 0xFFFF) raise_error(too_big);
+  uint32_t total = n.name_size() + 2 + rest;
+  ensure_variable_room(in, total);
+  uint16_t e = in.ArrayEnd;
+  write_name(in, e, n);
+  uint16_t rest_at = static_cast<uint16_t>(e + n.name_size());
+  in.ws.set_word(rest_at, static_cast<uint16_t>(rest));
+  in.ws.set_byte(static_cast<uint16_t>(rest_at + 2), static_cast<uint8_t>(count));
+  for (uint32_t k = 0; k < count; ++k) {
+    uint32_t size = dim ? in.ws.word(static_cast<uint16_t>(in.SP + 2 * k)) + 1u : implicit;
+    in.ws.set_word(static_cast<uint16_t>(rest_at + 3 + 2 * k), static_cast<uint16_t>(size));
+  }
+  uint16_t first = static_cast<uint16_t>(rest_at + 3 + 2 * count);
+  in.ws.fill(first, 0, rest - 1 - 2 * count);
+  in.ArrayEnd = static_cast<uint16_t>(e + total);
+}
+
+// The element the subscripts on the stack select in the array entry e.
+uint16_t element_address(const Interp& in, uint16_t e, uint32_t count) {
+  uint16_t rest_at = static_cast<uint16_t>(e + entry_name_size(in, e));
+  uint16_t dims = static_cast<uint16_t>(rest_at + 2);
+  if (in.ws.byte(dims) != count) raise_error(Err::SubscriptOutOfRange);
+  uint32_t index = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    uint32_t size = in.ws.word(static_cast<uint16_t>(dims + 1 + 2 * k));
+    uint32_t s = in.ws.word(static_cast<uint16_t>(in.SP + 2 * k));
+    if (s >= size) raise_error(Err::SubscriptOutOfRange);
+    index = index * size + s;
+  }
+  uint16_t first = static_cast<uint16_t>(dims + 1 + 2 * count);
+  return static_cast<uint16_t>(first + index * in.ws.byte(e));
+}
+
+}  // namespace
+
+VarName parse_var_name(Interp& in) {
+  VarName n;
+  uint8_t c = current_char(in);
+  if (!is_letter(c)) raise_error(Err::Syntax);
+  n.first = c;
+  uint32_t more = 0;
+  for (c = next_char(in); is_name_char(c); c = next_char(in), ++more) {
+    if (more == 0) {
+      n.second = c;
+    } else {
+      if (more > kMaxExtraNameChars) raise_error(Err::Syntax);
+      n.extra[more - 1] = static_cast<uint8_t>(c | 0x80);
+    }
+  }
+  n.extra_count = static_cast<uint8_t>(more > 1 ? more - 1 : 0);
+  switch (c) {
+    case '%':
+      n.type = ValueType::Integer;
+      break;
+    case '!':
+      n.type = ValueType::Single;
+      break;
+    case '#':
+      n.type = ValueType::Double;
+      break;
+    case '$':
+      n.type = ValueType::String;
+      break;
+    default:
+      n.type = static_cast<ValueType>(
+          in.ws.byte(static_cast<uint16_t>(vfixed::kTypeTable + n.first - 'A')));
+      return n;
+  }
+  next_char(in);
+  return n;
+}
+
+uint16_t find_simple_var(const Interp& in, const VarName& name) {
+  if (in.values.FnDepth != 0) {
+    uint32_t entries = vfixed::kParamBlock + 4u;
+    uint16_t a = search_simple(in, entries, entries + in.ws.word(vfixed::kParamBlock + 2), name);
+    if (a) return a;
+  }
+  return search_simple(in, in.SimpleVarStart, in.ArrayStart, name);
+}
+
+uint16_t find_or_create_simple_var(Interp& in, const VarName& name) {
+  if (uint16_t a = find_simple_var(in, name)) return a;
+  uint16_t size = static_cast<uint16_t>(name.name_size() + static_cast<uint8_t>(name.type));
+  ensure_variable_room(in, size);
+  uint16_t e = in.ArrayStart;
+  in.ws.move(static_cast<uint16_t>(e + size), e, in.ArrayEnd - e);
+  write_name(in, e, name);
+  uint16_t value = static_cast<uint16_t>(e + name.name_size());
+  in.ws.fill(value, 0, static_cast<uint8_t>(name.type));
+  in.ArrayStart = static_cast<uint16_t>(in.ArrayStart + size);
+  in.ArrayEnd = static_cast<uint16_t>(in.ArrayEnd + size);
+  return value;
+}
+
+uint16_t find_array(const Interp& in, const VarName& name) {
+  for (uint32_t e = in.ArrayStart; e < in.ArrayEnd;
+       e += array_entry_size(in, static_cast<uint16_t>(e))) {
+    if (matches(in, static_cast<uint16_t>(e), name)) return static_cast<uint16_t>(e);
+  }
+  return 0;
+}
+
+uint16_t find_array_element(Interp& in, const VarName& name, bool dim) {
+  StackMark mark(in);
+  uint32_t count = read_subscripts(in);
+  uint16_t e = find_array(in, name);
+  if (e != 0) {
+    if (dim) raise_error(Err::DuplicateDefinition);
+  } else {
+    e = in.ArrayEnd;
+    create_array(in, name, count, dim);
+    if (dim) return 0;
+  }
+  return element_address(in, e, count);
+}
+
+VarRef find_var(Interp& in, VarMode mode) {
+  VarName name = parse_var_name(in);
+  uint8_t c = current_char(in);
+  if (mode != VarMode::SimpleOnly && (c == '(' || c == '[')) {
+    return VarRef{find_array_element(in, name, mode == VarMode::Dim), name.type};
+  }
+  return VarRef{find_or_create_simple_var(in, name), name.type};
+}
+
+Number load_number_at(const Interp& in, uint16_t addr, ValueType type) {
+  return load_number(type, in.ws.data() + addr);
+}
+
+void store_number_at(Interp& in, uint16_t addr, const Number& n) {
+  store_number(n, in.ws.data() + addr);
+}
+
+Value load_var(const Interp& in, VarRef v) {
+  if (v.type == ValueType::String) return string_value(v.addr);
+  return number_value(load_number_at(in, v.addr, v.type));
+}
+
+void assign_var(Interp& in, VarRef target, const Value& v) {
+  if (target.type == ValueType::String) {
+    assign_string(in, target.addr, require_string(v));
+    return;
+  }
+  store_number_at(in, target.addr, number_to_type(in, require_number(v), target.type));
+}
+
+void reset_values(Interp& in) {
+  in.ws.fill(vfixed::kTypeTable, static_cast<uint8_t>(ValueType::Single), 26);
+  in.values.OptionBase = 0;
+  in.values.OptionBaseGiven = false;
+}
+
+}  // namespace tarvic

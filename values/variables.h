@@ -1,0 +1,133 @@
+// Simple variables and arrays. Both areas lie directly above the program text and are searched
+// linearly by name and type. The entry formats are user-visible (VARPTR, PEEK, CHAIN with
+// COMMON, files): never change them.
+//
+// Simple entry: type, first char, second char (or 0), extra count n, n extra chars (bit 7 set),
+//               then the value (type bytes: integer, single, double or StringDesc).
+// Array entry:  type, the same name bytes, rest size (16 bits: bytes after this field), the
+//               dimension count d, d sizes (16 bits each, the last subscript's first), then the
+//               elements, first subscript varying fastest, zero-filled at creation.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+#include "core/interp.h"
+#include "values/value.h"
+
+namespace tarvic {
+
+inline constexpr uint8_t kMaxExtraNameChars = 38;  // 40 characters in all
+
+// The name buffer shared by lookup and creation.
+struct VarName {
+  uint8_t first = 0;   // the first letter; bit 7 set marks a user function's name
+  uint8_t second = 0;  // 0 for a one-character name
+  uint8_t extra_count = 0;
+  uint8_t extra[kMaxExtraNameChars] = {};  // characters 3.. with bit 7 set
+  ValueType type = ValueType::Single;
+  uint16_t name_size() const { return 4u + extra_count; }  // type byte and name bytes
+};
+
+// A variable's value in the Workspace, as the statements that store into variables (LET,
+// READ, INPUT, FOR, FIELD, LINE INPUT, SWAP) receive it.
+struct VarRef {
+  uint16_t addr = 0;  // the value (for a string, its StringDesc)
+  ValueType type = ValueType::Single;
+};
+
+enum class VarMode : uint8_t {
+  Normal,      // a bracket after the name selects an array element
+  SimpleOnly,  // the control variable of FOR: never an array element
+  Dim,         // DIM: a bracket creates the array (error 10 if it exists)
+};
+
+// Reads a name at TextPtr (on its first letter) and its type suffix; error 2 for a missing
+// letter or more than 40 characters. Returns with TextPtr on what follows, as next_char leaves
+// it. The type comes from the suffix, else from TypeTable.
+VarName parse_var_name(Interp& in);
+
+// The value address of a simple variable (the running user function's parameters first), or 0.
+uint16_t find_simple_var(const Interp& in, const VarName& name);
+// The same, creating a zero-valued variable when absent (the arrays move up).
+uint16_t find_or_create_simple_var(Interp& in, const VarName& name);
+// TextPtr on "(" or "[": reads the subscripts and the closing bracket and returns the element's
+// address, creating the array (11 elements per dimension, 10 under OPTION BASE 1) when absent.
+// In DIM mode the subscripts are the bounds of a new array and the result is 0.
+uint16_t find_array_element(Interp& in, const VarName& name, bool dim);
+// The array entry of that name and type, or 0 (ERASE, COMMON).
+uint16_t find_array(const Interp& in, const VarName& name);
+
+// Reads a variable or array element at TextPtr, creating it when absent.
+VarRef find_var(Interp& in, VarMode mode = VarMode::Normal);
+
+// The variable's value; a string's Value names the variable's own descriptor.
+Value load_var(const Interp& in, VarRef v);
+// Stores v: numbers are converted to the variable's type (error 6 when an integer overflows),
+// strings follow the assignment rule of the string space; error 13 for a string given to a
+// number or the reverse.
+void assign_var(Interp& in, VarRef target, const Value& v);
+
+// The value stored at addr, read in the type's storage format.
+Number load_number_at(const Interp& in, uint16_t addr, ValueType type);
+void store_number_at(Interp& in, uint16_t addr, const Number& n);
+
+// Calls f(descriptor address) for every string variable, parameter and array element (the
+// garbage collector's scan). User function definitions are skipped: their value is a text
+// address, not a descriptor.
+template <class F>
+void for_each_string_variable(Interp& in, F&& f);
+
+// ---- Entry layout ----------------------------------------------------------------------------
+
+inline uint16_t entry_name_size(const Interp& in, uint16_t entry) {
+  return static_cast<uint16_t>(4u + in.ws.byte(static_cast<uint16_t>(entry + 3)));
+}
+inline uint16_t simple_entry_size(const Interp& in, uint16_t entry) {
+  return static_cast<uint16_t>(entry_name_size(in, entry) + in.ws.byte(entry));
+}
+// From an array entry to the next: the name, the rest-size word and the rest.
+inline uint32_t array_entry_size(const Interp& in, uint16_t entry) {
+  uint16_t rest_at = static_cast<uint16_t>(entry + entry_name_size(in, entry));
+  return entry_name_size(in, entry) + 2u + in.ws.word(rest_at);
+}
+
+// Entry walks run on 32-bit positions so that sizes a program has POKEd into nonsense still end
+// the walk.
+template <class F>
+void for_each_string_in_entries(Interp& in, uint32_t from, uint32_t to, F& f) {
+  for (uint32_t e = from; e < to; e += simple_entry_size(in, static_cast<uint16_t>(e))) {
+    uint16_t entry = static_cast<uint16_t>(e);
+    if (in.ws.byte(entry) == static_cast<uint8_t>(ValueType::String) &&
+        !(in.ws.byte(static_cast<uint16_t>(entry + 1)) & 0x80)) {
+      f(static_cast<uint16_t>(entry + entry_name_size(in, entry)));
+    }
+  }
+}
+
+template <class F>
+void for_each_string_variable(Interp& in, F&& f) {
+  for_each_string_in_entries(in, in.SimpleVarStart, in.ArrayStart, f);
+  // The running user functions' parameters: the current block and the copies saved on the
+  // machine stack, linked from it; then the block of the call being set up.
+  uint16_t block = vfixed::kParamBlock;
+  for (uint16_t depth = in.values.FnDepth; depth != 0; --depth) {
+    uint32_t entries = block + 4u;
+    for_each_string_in_entries(in, entries, entries + in.ws.word(block + 2), f);
+    block = in.ws.word(block);
+  }
+  uint32_t build = vfixed::kParamBuild + 2u;
+  for_each_string_in_entries(in, build, build + in.ws.word(vfixed::kParamBuild), f);
+  for (uint32_t e = in.ArrayStart; e < in.ArrayEnd;
+       e += array_entry_size(in, static_cast<uint16_t>(e))) {
+    uint16_t entry = static_cast<uint16_t>(e);
+    if (in.ws.byte(entry) != static_cast<uint8_t>(ValueType::String)) continue;
+    uint32_t rest_at = entry + entry_name_size(in, entry);
+    uint32_t end =
+        std::min<uint32_t>(rest_at + 2 + in.ws.word(static_cast<uint16_t>(rest_at)), in.ArrayEnd);
+    uint32_t dims = rest_at + 2;
+    uint32_t first = dims + 1 + 2u * in.ws.byte(static_cast<uint16_t>(dims));
+    for (uint32_t d = first; d + 3 <= end; d += 3) f(static_cast<uint16_t>(d));
+  }
+}
+
+}  // namespace tarvic
