@@ -49,7 +49,8 @@ bool wait_broken(Interp& in, uint16_t port) {
   raise_error(Err::IllegalFunctionCall);
 }
 
-// CALL and CALLS: the routine's variable, then the variables whose addresses it receives.
+// CALL and CALLS: the routine's variable, then the variables whose addresses it receives. They
+// differ only in what they would push for each (CALL the offset, CALLS the segment too).
 void call_statement(Interp& in) {
   check_unprotected(in);
   VarRef routine = find_var(in, VarMode::SimpleOnly);
