@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "console/print.h"
+#include "console/screen_editor.h"
+#include "console/screen_statements.h"
 #include "core/auto_command.h"
 #include "core/clear_command.h"
 #include "core/control_flow.h"
@@ -53,6 +55,7 @@ constexpr Entry kEntries[] = {
     {0, 0xA3, stmt_troff},      // TROFF
     {0, 0xA4, stmt_swap},       // SWAP
     {0, 0xA5, stmt_erase},      // ERASE
+    {0, 0xA6, stmt_edit},       // EDIT
     {0, 0xA7, stmt_error},      // ERROR
     {0, 0xA8, stmt_resume},     // RESUME
     {0, 0xA9, stmt_delete},     // DELETE
@@ -67,6 +70,12 @@ constexpr Entry kEntries[] = {
     {0, 0xB7, stmt_write},      // WRITE
     {0, 0xB8, stmt_option},     // OPTION
     {0, 0xB9, stmt_randomize},  // RANDOMIZE
+    {0, 0xBF, stmt_color},      // COLOR
+    {0, 0xC0, stmt_cls},        // CLS
+    {0, 0xC9, stmt_key},        // KEY
+    {0, 0xCA, stmt_locate},     // LOCATE
+    {0, 0xA0, stmt_width},      // WIDTH
+    {0xFE, 0x9C, stmt_view},    // VIEW
 };
 
 StatementTables build() {

@@ -4,6 +4,7 @@
 #include "platform/host_console.h"
 #include "platform/memory.h"
 #include "platform/printer_file.h"
+#include "platform/video.h"
 
 namespace tarvic::platform {
 
@@ -12,6 +13,7 @@ struct Machine {
   HostConsole console;
   Dos dos{memory, console};
   PrinterFile printer;  // DOS handle 4
+  Video video{memory};  // INT 10h and the text memory at B800
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {}
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "console/print.h"
+#include "console/screen_statements.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
@@ -69,11 +70,11 @@ constexpr FunctionEntry kStatementFunctions[] = {
 
 // One-byte keywords that start an operand. INPUT is INPUT$ and SCREEN the SCREEN function.
 constexpr FunctionEntry kKeywordFunctions[] = {
-    {tok::Input, "INPUT$", Own, not_built},   {tok::Screen, "SCREEN", Own, not_built},
+    {tok::Input, "INPUT$", Own, not_built},   {tok::Screen, "SCREEN", Own, fn_screen},
     {tok::Usr, "USR", Own, not_built},        {tok::Fn, "FN", Own, not_built},
     {tok::Erl, "ERL", Own, fn_erl},           {tok::Err, "ERR", Own, fn_err},
     {tok::String, "STRING$", Own, fn_string}, {tok::Instr, "INSTR", Own, fn_instr},
-    {tok::Varptr, "VARPTR", Own, fn_varptr},  {tok::Csrlin, "CSRLIN", Own, not_built},
+    {tok::Varptr, "VARPTR", Own, fn_varptr},  {tok::Csrlin, "CSRLIN", Own, fn_csrlin},
     {tok::Point, "POINT", Own, not_built},    {tok::Inkey, "INKEY$", Own, not_built},
 };
 
