@@ -257,7 +257,7 @@ void show_syntax_error_line(Interp& in) {
 }
 
 void stmt_edit(Interp& in) {
-  uint16_t n = read_line_spec(in);
+  uint16_t n = read_line_or_dot(in);
   uint8_t c = current_char(in);
   if (c != 0 && c != ':') raise_error(Err::IllegalFunctionCall);
   if (in.ProtectedProgram) raise_error(Err::IllegalFunctionCall);

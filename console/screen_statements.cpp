@@ -10,6 +10,7 @@
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
+#include "core/trap_statements.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
 
@@ -168,7 +169,8 @@ void stmt_key(Interp& in) {
       key_list(in);
       return;
     case '(':
-      raise_error(Err::Syntax);  // KEY(n) trapping belongs to the keyboard layer
+      key_trap_statement(in);
+      return;
     default:
       key_define(in);
       return;

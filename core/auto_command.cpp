@@ -14,7 +14,7 @@ namespace tarvic {
 void stmt_auto(Interp& in) {
   uint16_t start = 10, step = 10;
   uint8_t c = current_char(in);
-  if (!is_statement_end(c) && c != ',') start = read_line_spec(in);
+  if (!is_statement_end(c) && c != ',') start = read_line_or_dot(in);
   if (!is_statement_end(current_char(in))) {
     expect_char(in, ',');
     if (is_statement_end(current_char(in))) {

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "console/screen_editor_state.h"
+#include "core/data_read.h"
 #include "core/statement_loop.h"
 #include "core/workspace.h"
+#include "machine/machine_layer.h"
 #include "machine/text_screen.h"
 #include "platform/machine.h"
 #include "values/eval_state.h"
@@ -102,6 +104,11 @@ struct Interp {
   bool SkipOk = false;  // the line ends in direct mode without "Ok" (AUTO, DELETE)
   bool ChainKeepsStrings = false;  // a CHAIN that keeps variables and strings is in progress
 
+  // Event trapping (core/event_traps.h) and the machine layer beneath the interpreter.
+  uint8_t TrapPendingCount = 0;
+  bool PrinterEcho = false;  // the printer-echo key: console output goes to the printer too
+  machine::MachineLayer layer{machine};
+
   // Errors.
   uint8_t ErrNumber = 0;
   uint16_t ErrLine = 0, ErrStatement = 0;
@@ -124,6 +131,7 @@ struct Interp {
   EditorState Editor;                           // the screen editor (console/screen_editor.h)
 
   ValuesState values;  // evaluator, variables and strings
+  DataState data;      // where READ takes its next item
   RndState Rnd;        // RND's seed: RUN, CLEAR and NEW reset it
 
   // The I/O statement in progress writes here; the console between statements.

@@ -8,6 +8,8 @@
 #include "core/exit_path.h"
 #include "core/interp.h"
 #include "core/startup.h"
+#include "files/program_files.h"
+#include "machine/machine_layer.h"
 
 namespace tarvic {
 
@@ -15,6 +17,7 @@ int run_tarvic(platform::Machine& machine, const RunOptions& options) {
   Interp in(machine);
   in.CommandTail = options.command_tail;
   in.HostProgram = options.host_program;
+  machine.clock.set_virtual(options.virtual_clock);
   try {
     try {
       start_interpreter(in);
@@ -26,10 +29,20 @@ int run_tarvic(platform::Machine& machine, const RunOptions& options) {
       print_banner(in);
       key_line_on(in);
     }
+    if (program) {
+      // Run as RUN "name" would; an error while it loads is a start-up error and ends.
+      try {
+        if (!in.HostProgram.empty()) run_host_program(in, in.HostProgram);
+        else run_startup_program(in, in.StartupFileName);
+      } catch (const BasicError& e) {
+        report_message(in, error_message(e.number));
+      }
+    }
     in.CurrentLine = kDirectLine;
     direct_mode_loop(in, true);
   } catch (const InterpreterExit&) {
   }
+  machine::machine_end(in.layer);
   console_flush(in);
   return 0;
 }

@@ -21,7 +21,7 @@ uint16_t read_line_number_only(Interp& in) {
   return ref.value;
 }
 
-uint16_t read_line_spec(Interp& in) {
+uint16_t read_line_or_dot(Interp& in) {
   if (current_char(in) != '.') return read_line_number_only(in);
   next_char(in);
   return in.DotLine;
@@ -32,12 +32,12 @@ LineRange read_line_range(Interp& in) {
   uint8_t c = current_char(in);
   if (!ends_range(c)) {
     if (c != tok::Minus) {
-      r.first = r.last = read_line_spec(in);
+      r.first = r.last = read_line_or_dot(in);
       c = current_char(in);
     }
     if (c == tok::Minus) {
       c = next_char(in);
-      r.last = ends_range(c) ? kBeyondLastLine : read_line_spec(in);
+      r.last = ends_range(c) ? kBeyondLastLine : read_line_or_dot(in);
     }
     if (!ends_range(current_char(in))) raise_error(Err::Syntax);
   }

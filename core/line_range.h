@@ -16,7 +16,7 @@ struct LineRange {
 
 // A line number or "." at the current character; nothing reads as 0. A pointer-form
 // reference gives the number of the line it points to.
-uint16_t read_line_spec(Interp& in);
+uint16_t read_line_or_dot(Interp& in);
 
 // The same without ".": digits or a reference only (the steps of RENUM and AUTO).
 uint16_t read_line_number_only(Interp& in);

@@ -23,11 +23,11 @@ RenumArgs read_args(Interp& in) {
   RenumArgs a;
   if (current_char(in) != ',') {
     if (is_statement_end(current_char(in))) return a;
-    a.first_new = read_line_spec(in);
+    a.first_new = read_line_or_dot(in);
   }
   if (is_statement_end(current_char(in))) return a;
   expect_char(in, ',');
-  if (current_char(in) != ',') a.old = read_line_spec(in);
+  if (current_char(in) != ',') a.old = read_line_or_dot(in);
   if (is_statement_end(current_char(in))) return a;
   expect_char(in, ',');
   a.step = read_line_number_only(in);

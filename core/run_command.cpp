@@ -1,32 +1,26 @@
 #include "core/run_command.h"
 
 #include "core/clear.h"
+#include "core/control_flow.h"
 #include "core/error.h"
 #include "core/interp.h"
-#include "core/program_store.h"
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
+#include "files/program_files.h"
 
 namespace tarvic {
 
 namespace {
 
-// RUN n: the clear at the reference, then the jump, which turns a line number into the
-// pointer form as every jump does.
+// RUN n: nothing may follow the reference; the clear comes first, then the jump.
 void run_from_line(Interp& in) {
-  uint16_t after = in.Const.after;
-  LineNumberRef ref = read_line_number(in);
+  uint16_t at = in.TextPtr;
+  ConstHolder ref = in.Const;
+  next_char(in);
   expect_statement_end(in);
-  uint16_t rec;
-  if (ref.pointer) {
-    rec = static_cast<uint16_t>(ref.value + 1);
-  } else {
-    LineSearch s = find_line(in, ref.value);
-    if (s.kind != LineSearch::Found) raise_error(Err::UndefinedLine);
-    rec = s.rec;
-    convert_ref_at(in, after, rec);
-  }
-  clear_all(in, static_cast<uint16_t>(rec - 1));
+  in.Const = ref;
+  clear_all(in, at);
+  jump_to_line(in);
 }
 
 }  // namespace
@@ -41,7 +35,7 @@ void stmt_run(Interp& in) {
     run_from_line(in);
     return;
   }
-  raise_error(Err::Syntax);  // RUN "file" comes with the program files
+  run_file(in);  // RUN file$ [,R]
 }
 
 void stmt_new(Interp& in) {

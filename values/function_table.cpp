@@ -4,12 +4,14 @@
 
 #include <array>
 
+#include "console/keyboard_functions.h"
 #include "console/print.h"
 #include "console/screen_statements.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
+#include "core/trap_statements.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
 #include "values/eval_functions.h"
@@ -62,21 +64,35 @@ constexpr FunctionEntry kExtFunctions[] = {
 
 // 0xFE: the statement keywords that are functions inside an expression.
 constexpr FunctionEntry kStatementFunctions[] = {
-    {xstmt::Date, "DATE$", Own, not_built},      {xstmt::Time, "TIME$", Own, not_built},
-    {xstmt::Play, "PLAY", Own, not_built},       {xstmt::Timer, "TIMER", Own, not_built},
+    {xstmt::Date, "DATE$", Own, fn_date},        {xstmt::Time, "TIME$", Own, fn_time},
+    {xstmt::Play, "PLAY", Own, not_built},       {xstmt::Timer, "TIMER", Own, fn_timer},
     {xstmt::Erdev, "ERDEV", Own, not_built},     {xstmt::Ioctl, "IOCTL", Own, not_built},
     {xstmt::Environ, "ENVIRON", Own, not_built}, {xstmt::Pmap, "PMAP", Own, not_built},
 };
 
 // One-byte keywords that start an operand. INPUT is INPUT$ and SCREEN the SCREEN function.
 constexpr FunctionEntry kKeywordFunctions[] = {
-    {tok::Input, "INPUT$", Own, not_built},   {tok::Screen, "SCREEN", Own, fn_screen},
-    {tok::Usr, "USR", Own, not_built},        {tok::Fn, "FN", Own, not_built},
-    {tok::Erl, "ERL", Own, fn_erl},           {tok::Err, "ERR", Own, fn_err},
-    {tok::String, "STRING$", Own, fn_string}, {tok::Instr, "INSTR", Own, fn_instr},
-    {tok::Varptr, "VARPTR", Own, fn_varptr},  {tok::Csrlin, "CSRLIN", Own, fn_csrlin},
-    {tok::Point, "POINT", Own, not_built},    {tok::Inkey, "INKEY$", Own, not_built},
+    {tok::Input, "INPUT$", Own, fn_input_string},
+    {tok::Screen, "SCREEN", Own, fn_screen},
+    {tok::Usr, "USR", Own, not_built},
+    {tok::Fn, "FN", Own, not_built},
+    {tok::Erl, "ERL", Own, fn_erl},
+    {tok::Err, "ERR", Own, fn_err},
+    {tok::String, "STRING$", Own, fn_string},
+    {tok::Instr, "INSTR", Own, fn_instr},
+    {tok::Varptr, "VARPTR", Own, fn_varptr},
+    {tok::Csrlin, "CSRLIN", Own, fn_csrlin},
+    {tok::Point, "POINT", Own, not_built},
+    {tok::Inkey, "INKEY$", Own, fn_inkey},
 };
+
+template <size_t N>
+constexpr bool codes_unique(const FunctionEntry (&table)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    for (size_t j = i + 1; j < N; ++j)
+      if (table[i].code == table[j].code) return false;
+  return true;
+}
 
 template <size_t N>
 constexpr std::array<const FunctionEntry*, 256> by_code(const FunctionEntry (&table)[N]) {
@@ -85,6 +101,9 @@ constexpr std::array<const FunctionEntry*, 256> by_code(const FunctionEntry (&ta
   return index;
 }
 
+static_assert(codes_unique(kFunctions) && codes_unique(kExtFunctions) &&
+                  codes_unique(kStatementFunctions) && codes_unique(kKeywordFunctions),
+              "a function token has two entries");
 constexpr auto kFunctionIndex = by_code(kFunctions);
 constexpr auto kExtFunctionIndex = by_code(kExtFunctions);
 constexpr auto kStatementFunctionIndex = by_code(kStatementFunctions);
@@ -185,7 +204,6 @@ const FunctionEntry* function_entry(uint8_t prefix, uint8_t code) {
   }
 }
 
-// ^ with an exponent that binary exponentiation does not cover needs EXP and LOG.
 // No files are open until the file system exists.
 uint16_t varptr_file(Interp&, int16_t) {
   raise_error(Err::BadFileNumber);

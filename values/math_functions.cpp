@@ -8,6 +8,7 @@
 #include "values/eval.h"
 #include "values/eval_arith.h"
 #include "values/math.h"
+#include "values/number_convert.h"
 #include "values/number_text.h"
 #include "values/rnd.h"
 
@@ -31,7 +32,9 @@ Number prompt_for_seed(Interp& in) {
     while (start < line->size() && p[start] == ' ') ++start;
     ScanResult r = scan_number(p + start, line->size() - start);
     size_t end = start + r.length;
-    if (r.length > 0 && end == line->size() && !r.overflow) return r.value;
+    if (r.length > 0 && end == line->size() && !r.overflow) {
+      return Number::integer(checked(in, to_int(r.value)));  // the seed is taken as CINT does
+    }
     console_write(in, "?Redo from start");
     console_new_line(in);
   }

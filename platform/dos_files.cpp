@@ -1,0 +1,531 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace tarvic::platform {
+
+namespace {
+
+constexpr char kAllowedPunctuation[] = "!#$%&'()-@^_`{}~";
+
+bool name_char_allowed(unsigned char c) {
+  if (c >= 0x80) return true;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  for (const char* p = kAllowedPunctuation; *p; ++p)
+    if (c == static_cast<unsigned char>(*p)) return true;
+  return false;
+}
+
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// The canonical form of a host path, or "" when it does not resolve.
+std::string canonical(const std::string& path) {
+  char buf[PATH_MAX];
+  if (!::realpath(path.c_str(), buf)) return "";
+  return buf;
+}
+
+bool inside(const std::string& root, const std::string& path) {
+  if (root == "/") return true;
+  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                          path[root.size()] == '/');
+}
+
+uint16_t errno_to_dos(int e) {
+  switch (e) {
+    case ENOENT:
+      return dos_error::kFileNotFound;
+    case ENOTDIR:
+    case ELOOP:
+      return dos_error::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos_error::kTooManyOpenFiles;
+    default:
+      return dos_error::kAccessDenied;
+  }
+}
+
+// The host entry in `dir` that stands for the DOS name `dos`: the same bytes first, then the
+// same letters in any case, then a long host name whose 8.3 form it is; ties go to the first
+// in byte order so that the choice does not depend on the order of the folder.
+std::optional<std::string> find_entry(const std::string& dir, const std::string& dos) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> folded, shortened;
+  bool exact = false;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (name == dos) {
+      exact = true;
+      break;
+    }
+    std::string up = name;
+    std::transform(up.begin(), up.end(), up.begin(), upper);
+    if (up == dos) {
+      if (!folded || name < *folded) folded = name;
+    } else if (auto s = dos_name_component(name); s && *s == dos) {
+      if (!shortened || name < *shortened) shortened = name;
+    }
+  }
+  ::closedir(d);
+  if (exact) return dos;
+  if (folded) return folded;
+  return shortened;
+}
+
+// Date and time packed as DOS keeps them; times before 1980 read as its first day.
+void pack_date_time(time_t t, uint16_t& date, uint16_t& time) {
+  tm parts{};
+  localtime_r(&t, &parts);
+  if (parts.tm_year < 80) {
+    date = (1 << 5) | 1;
+    time = 0;
+    return;
+  }
+  date = static_cast<uint16_t>(((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) |
+                               parts.tm_mday);
+  time = static_cast<uint16_t>((parts.tm_hour << 11) | (parts.tm_min << 5) | (parts.tm_sec / 2));
+}
+
+}  // namespace
+
+std::optional<std::string> dos_name_component(std::string_view name) {
+  size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (base.empty() || ext.find('.') != std::string_view::npos) return std::nullopt;
+  for (char c : name)
+    if (c != '.' && !name_char_allowed(static_cast<unsigned char>(c))) return std::nullopt;
+  std::string out(base.substr(0, 8));
+  if (!ext.empty()) {
+    out += '.';
+    out += ext.substr(0, 3);
+  }
+  std::transform(out.begin(), out.end(), out.begin(), upper);
+  return out;
+}
+
+DosFiles::DosFiles() : drives_(26) {
+  char buf[PATH_MAX];
+  if (::getcwd(buf, sizeof buf)) map_drive('C', buf);
+}
+
+DosFiles::~DosFiles() {
+  for (Handle& h : handles_)
+    if (h.fd >= 0) ::close(h.fd);
+}
+
+bool DosFiles::map_drive(char letter, const std::string& host_folder) {
+  char l = upper(letter);
+  if (l < 'A' || l > 'Z') return false;
+  std::string root = canonical(host_folder);
+  struct stat st {};
+  if (root.empty() || ::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  drives_[static_cast<size_t>(l - 'A')] = Drive{root, {}};
+  return true;
+}
+
+std::string DosFiles::drive_root(uint8_t drive) const {
+  return drive < drives_.size() ? drives_[drive].root : "";
+}
+
+void DosFiles::select_drive(uint8_t drive) {
+  if (drive < drives_.size() && !drives_[drive].root.empty()) current_drive_ = drive;
+}
+
+uint16_t DosFiles::fail(uint16_t code) {
+  last_error_.code = code;
+  switch (code) {
+    case dos_error::kFileNotFound:
+    case dos_error::kPathNotFound:
+    case dos_error::kNoMoreFiles:
+      last_error_.error_class = 8;
+      break;  // not found
+    case dos_error::kTooManyOpenFiles:
+      last_error_.error_class = 1;
+      break;  // out of resource
+    case dos_error::kAccessDenied:
+    case dos_error::kCurrentDirectory:
+      last_error_.error_class = 3;
+      break;  // authorization
+    default:
+      last_error_.error_class = 7;
+      break;  // application
+  }
+  last_error_.action = 3;  // ask the user
+  last_error_.locus = 2;   // a block device
+  return code;
+}
+
+// Splits a DOS path into its drive and its components from the drive's root (the current
+// folder first for a relative path). "." stays, ".." goes up: above the root the path does
+// not exist. A component DOS refuses is error 3, or 2 when it is the last one.
+uint16_t DosFiles::split(std::string_view path, uint8_t& drive,
+                         std::vector<std::string>& parts) const {
+  drive = current_drive_;
+  if (path.size() >= 2 && path[1] == ':') {
+    char l = upper(path[0]);
+    if (l < 'A' || l > 'Z') return dos_error::kPathNotFound;
+    drive = static_cast<uint8_t>(l - 'A');
+    path.remove_prefix(2);
+  }
+  if (drive >= drives_.size() || drives_[drive].root.empty()) return dos_error::kPathNotFound;
+  parts.clear();
+  if (!path.empty() && is_separator(path[0])) {
+    path.remove_prefix(1);
+  } else {
+    parts = drives_[drive].folder;
+  }
+  while (!path.empty()) {
+    size_t end = 0;
+    while (end < path.size() && !is_separator(path[end])) ++end;
+    std::string_view part = path.substr(0, end);
+    bool last = end == path.size();
+    path.remove_prefix(last ? end : end + 1);
+    if (part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) return dos_error::kPathNotFound;
+      parts.pop_back();
+      continue;
+    }
+    auto name = dos_name_component(part);
+    if (!name) return last ? dos_error::kFileNotFound : dos_error::kPathNotFound;
+    parts.push_back(*name);
+  }
+  return 0;
+}
+
+uint16_t DosFiles::resolve(std::string_view path, Resolved& out, bool allow_root) const {
+  std::vector<std::string> parts;
+  if (uint16_t e = split(path, out.drive, parts)) return e;
+  const std::string& root = drives_[out.drive].root;
+  std::string dir = root;
+  if (parts.empty()) {
+    if (!allow_root) return dos_error::kPathNotFound;
+    out.folder = root;
+    out.name.assign(1, '.');
+    out.exists = out.is_directory = true;
+    return 0;
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    auto entry = find_entry(dir, parts[i]);
+    if (!entry) {
+      if (!last) return dos_error::kPathNotFound;
+      out.folder = dir;
+      out.name = parts[i];
+      out.exists = out.is_directory = false;
+      return 0;
+    }
+    std::string host = dir + "/" + *entry;
+    struct stat st {};
+    if (::lstat(host.c_str(), &st) != 0) return dos_error::kPathNotFound;
+    if (S_ISLNK(st.st_mode)) {
+      // A link is followed only while it stays on the drive.
+      std::string real = canonical(host);
+      if (real.empty() || !inside(root, real) || ::stat(real.c_str(), &st) != 0)
+        return dos_error::kPathNotFound;
+      host = real;
+    }
+    if (!last) {
+      if (!S_ISDIR(st.st_mode)) return dos_error::kPathNotFound;
+      dir = host;
+      continue;
+    }
+    size_t slash = host.rfind('/');
+    out.folder = host.substr(0, slash == 0 ? 1 : slash);
+    out.name = host.substr(slash + 1);
+    if (out.name.empty()) out.name.assign(1, '.');
+    out.exists = true;
+    out.is_directory = S_ISDIR(st.st_mode);
+    if (!out.is_directory && !S_ISREG(st.st_mode)) return dos_error::kAccessDenied;
+  }
+  return 0;
+}
+
+uint16_t DosFiles::new_handle(int fd, uint8_t drive, uint8_t access, uint16_t& handle) {
+  if (handles_.size() >= kHandleCount - kFirstFileHandle) {
+    ::close(fd);
+    return fail(dos_error::kTooManyOpenFiles);
+  }
+  // Clear the non-blocking flag the open used against special files.
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  uint16_t n = kFirstFileHandle;
+  for (;; ++n) {
+    bool used = false;
+    for (const Handle& h : handles_) used = used || h.number == n;
+    if (!used) break;
+  }
+  handles_.push_back(Handle{n, fd, drive, access, 0});
+  handle = n;
+  return ok();
+}
+
+DosFiles::Handle* DosFiles::find(uint16_t handle) {
+  for (Handle& h : handles_)
+    if (h.number == handle) return &h;
+  return nullptr;
+}
+
+const DosFiles::Handle* DosFiles::find(uint16_t handle) const {
+  for (const Handle& h : handles_)
+    if (h.number == handle) return &h;
+  return nullptr;
+}
+
+uint16_t DosFiles::create(std::string_view path, uint8_t attribute, uint16_t& handle) {
+  if (attribute & 0x18) return fail(dos_error::kAccessDenied);  // a folder or volume label
+  Resolved r;
+  if (uint16_t e = resolve(path, r)) return fail(e == dos_error::kFileNotFound ? 3 : e);
+  if (r.is_directory) return fail(dos_error::kAccessDenied);
+  std::string host = r.host();
+  int fd;
+  if (r.exists) {
+    fd = ::open(host.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } else {
+    mode_t mode = (attribute & 1) ? 0444 : 0666;
+    fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  }
+  if (fd < 0) return fail(errno == ENOENT ? dos_error::kPathNotFound : errno_to_dos(errno));
+  return new_handle(fd, r.drive, dos_open::kReadWrite, handle);
+}
+
+uint16_t DosFiles::open(std::string_view path, uint8_t mode, uint16_t& handle) {
+  uint8_t access = mode & 7;
+  if (access > dos_open::kReadWrite) return fail(dos_error::kInvalidAccess);
+  Resolved r;
+  if (uint16_t e = resolve(path, r)) return fail(e);
+  if (!r.exists) return fail(dos_error::kFileNotFound);
+  if (r.is_directory) return fail(dos_error::kAccessDenied);
+  int flags = access == dos_open::kRead ? O_RDONLY : access == dos_open::kWrite ? O_WRONLY : O_RDWR;
+  int fd = ::open(r.host().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(errno_to_dos(errno));
+  return new_handle(fd, r.drive, access, handle);
+}
+
+uint16_t DosFiles::create_temporary(std::string_view folder, uint16_t& handle,
+                                    std::string& dos_path) {
+  Resolved r;
+  if (folder.empty() || folder.back() == ':' || is_separator(folder.back())) {
+    std::string probe = std::string(folder) + ".";
+    if (uint16_t e = resolve(probe, r, true)) return fail(e);
+  } else if (uint16_t e = resolve(folder, r, true)) {
+    return fail(e == dos_error::kFileNotFound ? 3 : e);
+  }
+  if (!r.exists || !r.is_directory) return fail(dos_error::kPathNotFound);
+  std::string dir = r.name == "." ? r.folder : r.host();
+  for (int tries = 0; tries < 1000; ++tries) {
+    char name[16];
+    std::snprintf(name, sizeof name, "TV%06X",
+                  static_cast<unsigned>(::getpid() + temp_counter_++) & 0xFFFFFF);
+    std::string host = dir + "/" + name;
+    int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return fail(errno_to_dos(errno));
+    }
+    std::string prefix(folder);
+    if (!prefix.empty() && prefix.back() != ':' && !is_separator(prefix.back())) prefix += '\\';
+    dos_path = prefix + name;
+    return new_handle(fd, r.drive, dos_open::kReadWrite, handle);
+  }
+  return fail(dos_error::kAccessDenied);
+}
+
+uint16_t DosFiles::close(uint16_t handle) {
+  for (size_t i = 0; i < handles_.size(); ++i) {
+    if (handles_[i].number != handle) continue;
+    ::close(handles_[i].fd);
+    handles_.erase(handles_.begin() + static_cast<std::ptrdiff_t>(i));
+    return ok();
+  }
+  return fail(dos_error::kInvalidHandle);
+}
+
+uint16_t DosFiles::read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done) {
+  done = 0;
+  Handle* h = find(handle);
+  if (!h) return fail(dos_error::kInvalidHandle);
+  if (h->access == dos_open::kWrite) return fail(dos_error::kAccessDenied);
+  while (done < count) {
+    ssize_t n = ::pread(h->fd, buffer + done, count - done, static_cast<off_t>(h->position));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(dos_error::kAccessDenied);
+    if (n == 0) break;
+    done = static_cast<uint16_t>(done + n);
+    h->position += static_cast<uint32_t>(n);
+  }
+  return ok();
+}
+
+uint16_t DosFiles::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint16_t& done) {
+  done = 0;
+  Handle* h = find(handle);
+  if (!h) return fail(dos_error::kInvalidHandle);
+  if (h->access == dos_open::kRead) return fail(dos_error::kAccessDenied);
+  if (count == 0) {
+    if (::ftruncate(h->fd, static_cast<off_t>(h->position)) != 0)
+      return fail(dos_error::kAccessDenied);
+    return ok();
+  }
+  while (done < count) {
+    ssize_t n = ::pwrite(h->fd, buffer + done, count - done, static_cast<off_t>(h->position));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) break;  // disk full
+    if (n < 0) return fail(dos_error::kAccessDenied);
+    if (n == 0) break;
+    done = static_cast<uint16_t>(done + n);
+    h->position += static_cast<uint32_t>(n);
+  }
+  return ok();
+}
+
+uint16_t DosFiles::seek(uint16_t handle, int32_t offset, SeekFrom from, uint32_t& position) {
+  Handle* h = find(handle);
+  if (!h) return fail(dos_error::kInvalidHandle);
+  int64_t base = 0;
+  switch (from) {
+    case SeekFrom::Start:
+      break;
+    case SeekFrom::Current:
+      base = h->position;
+      break;
+    case SeekFrom::End: {
+      struct stat st {};
+      if (::fstat(h->fd, &st) != 0) return fail(dos_error::kAccessDenied);
+      base = st.st_size;
+      break;
+    }
+    default:
+      return fail(dos_error::kInvalidFunction);
+  }
+  // DOS keeps a 32-bit position: a move before the start wraps around.
+  h->position = static_cast<uint32_t>(base + offset);
+  position = h->position;
+  return ok();
+}
+
+uint16_t DosFiles::file_date_time(uint16_t handle, uint16_t& date, uint16_t& time) {
+  Handle* h = find(handle);
+  if (!h) return fail(dos_error::kInvalidHandle);
+  struct stat st {};
+  if (::fstat(h->fd, &st) != 0) return fail(dos_error::kAccessDenied);
+  pack_date_time(st.st_mtime, date, time);
+  return ok();
+}
+
+uint16_t DosFiles::handle_info(uint16_t handle, uint16_t& info) const {
+  const Handle* h = find(handle);
+  if (!h) return dos_error::kInvalidHandle;
+  info = h->drive & 0x3F;
+  return 0;
+}
+
+uint16_t DosFiles::remove(std::string_view path) {
+  Resolved r;
+  if (uint16_t e = resolve(path, r)) return fail(e);
+  if (!r.exists) return fail(dos_error::kFileNotFound);
+  if (r.is_directory) return fail(dos_error::kAccessDenied);
+  std::string host = r.host();
+  struct stat st {};
+  if (::stat(host.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR))
+    return fail(dos_error::kAccessDenied);  // a read-only file
+  if (::unlink(host.c_str()) != 0) return fail(errno_to_dos(errno));
+  return ok();
+}
+
+uint16_t DosFiles::rename(std::string_view old_path, std::string_view new_path) {
+  Resolved from, to;
+  if (uint16_t e = resolve(old_path, from)) return fail(e);
+  if (!from.exists) return fail(dos_error::kFileNotFound);
+  if (uint16_t e = resolve(new_path, to)) return fail(e == dos_error::kFileNotFound ? 5 : e);
+  if (from.drive != to.drive) return fail(dos_error::kNotSameDevice);
+  if (to.exists || from.is_directory) return fail(dos_error::kAccessDenied);
+  if (::rename(from.host().c_str(), to.host().c_str()) != 0) return fail(errno_to_dos(errno));
+  return ok();
+}
+
+uint16_t DosFiles::replace(std::string_view from_path, std::string_view to_path) {
+  Resolved from, to;
+  if (uint16_t e = resolve(from_path, from)) return fail(e);
+  if (!from.exists) return fail(dos_error::kFileNotFound);
+  if (uint16_t e = resolve(to_path, to)) return fail(e == dos_error::kFileNotFound ? 5 : e);
+  if (from.drive != to.drive) return fail(dos_error::kNotSameDevice);
+  if (from.is_directory || to.is_directory) return fail(dos_error::kAccessDenied);
+  if (::rename(from.host().c_str(), to.host().c_str()) != 0) return fail(errno_to_dos(errno));
+  return ok();
+}
+
+uint16_t DosFiles::make_directory(std::string_view path) {
+  Resolved r;
+  if (uint16_t e = resolve(path, r)) return fail(e == dos_error::kFileNotFound ? 3 : e);
+  if (r.exists) return fail(dos_error::kAccessDenied);
+  if (::mkdir(r.host().c_str(), 0777) != 0)
+    return fail(errno == ENOENT ? dos_error::kPathNotFound : dos_error::kAccessDenied);
+  return ok();
+}
+
+uint16_t DosFiles::remove_directory(std::string_view path) {
+  Resolved r;
+  if (uint16_t e = resolve(path, r)) return fail(e == dos_error::kFileNotFound ? 3 : e);
+  if (!r.exists || !r.is_directory) return fail(dos_error::kPathNotFound);
+  std::string host = r.host();
+  std::string current;
+  for (const std::string& part : drives_[r.drive].folder) current += "\\" + part;
+  Resolved cur;
+  if (!current.empty() &&
+      resolve(std::string(1, static_cast<char>('A' + r.drive)) + ":" + current, cur) == 0 &&
+      canonical(cur.host()) == canonical(host))
+    return fail(dos_error::kCurrentDirectory);
+  if (canonical(host) == drives_[r.drive].root) return fail(dos_error::kAccessDenied);
+  if (::rmdir(host.c_str()) != 0) return fail(dos_error::kAccessDenied);
+  return ok();
+}
+
+uint16_t DosFiles::change_directory(std::string_view path) {
+  uint8_t drive = 0;
+  std::vector<std::string> parts;
+  if (split(path, drive, parts) != 0) return fail(dos_error::kPathNotFound);
+  if (!parts.empty()) {
+    Resolved r;
+    std::string full(1, static_cast<char>('A' + drive));
+    full += ":";
+    for (const std::string& part : parts) full += "\\" + part;
+    if (resolve(full, r) != 0 || !r.exists || !r.is_directory)
+      return fail(dos_error::kPathNotFound);
+  }
+  drives_[drive].folder = parts;
+  return ok();
+}
+
+uint16_t DosFiles::current_directory(uint8_t drive, std::string& path) const {
+  uint8_t d = drive == 0 ? current_drive_ : static_cast<uint8_t>(drive - 1);
+  if (d >= drives_.size() || drives_[d].root.empty()) return dos_error::kInvalidDrive;
+  path.clear();
+  for (const std::string& part : drives_[d].folder) {
+    if (!path.empty()) path += '\\';
+    path += part;
+  }
+  return 0;
+}
+
+}  // namespace tarvic::platform
