@@ -6,6 +6,7 @@
 
 #include "console/keyboard_functions.h"
 #include "console/print.h"
+#include "console/screen_statements.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
@@ -45,7 +46,7 @@ constexpr FunctionEntry kFunctions[] = {
     {fn::Pos, "POS", Paren, fn_pos},          {fn::Len, "LEN", Paren, fn_len},
     {fn::Str, "STR$", Paren, fn_str},         {fn::Val, "VAL", Paren, fn_val},
     {fn::Asc, "ASC", Paren, fn_asc},          {fn::Chr, "CHR$", Paren, fn_chr},
-    {fn::Peek, "PEEK", Paren, fn_peek},     {fn::Space, "SPACE$", Paren, fn_space},
+    {fn::Peek, "PEEK", Paren, fn_peek},       {fn::Space, "SPACE$", Paren, fn_space},
     {fn::Oct, "OCT$", Paren, fn_oct},         {fn::Hex, "HEX$", Paren, fn_hex},
     {fn::Lpos, "LPOS", Paren, fn_lpos},       {fn::Cint, "CINT", Paren, fn_cint},
     {fn::Csng, "CSNG", Paren, fn_csng},       {fn::Cdbl, "CDBL", Paren, fn_cdbl},
@@ -74,7 +75,7 @@ constexpr FunctionEntry kStatementFunctions[] = {
 // One-byte keywords that start an operand. INPUT is INPUT$ and SCREEN the SCREEN function.
 constexpr FunctionEntry kKeywordFunctions[] = {
     {tok::Input, "INPUT$", Own, fn_input_string},
-    {tok::Screen, "SCREEN", Own, not_built},
+    {tok::Screen, "SCREEN", Own, fn_screen},
     {tok::Usr, "USR", Own, fn_usr},
     {tok::Fn, "FN", Own, fn_fn},
     {tok::Erl, "ERL", Own, fn_erl},
@@ -82,7 +83,7 @@ constexpr FunctionEntry kKeywordFunctions[] = {
     {tok::String, "STRING$", Own, fn_string},
     {tok::Instr, "INSTR", Own, fn_instr},
     {tok::Varptr, "VARPTR", Own, fn_varptr},
-    {tok::Csrlin, "CSRLIN", Own, not_built},
+    {tok::Csrlin, "CSRLIN", Own, fn_csrlin},
     {tok::Point, "POINT", Own, not_built},
     {tok::Inkey, "INKEY$", Own, fn_inkey},
 };
