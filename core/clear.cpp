@@ -5,6 +5,7 @@
 
 #include "core/interp.h"
 #include "files/channel.h"
+#include "files/open_close.h"
 #include "values/eval_state.h"
 #include "values/rnd.h"
 
@@ -25,6 +26,7 @@ void clear_all(Interp& in, uint16_t textpos) {
   in.ErrLine = 0;
   if (!in.ChainKeepsStrings) reset_values(in);
   rnd_reset(in.Rnd);
+  if (!in.ChainKeepsStrings && !in.LoadKeepsFiles) close_all_files_quietly(in);
   if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
   in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;
   reset_stack(in);

@@ -9,6 +9,9 @@
 #include "core/program_store.h"
 #include "core/statement_table.h"
 #include "core/text_reader.h"
+#include "core/exit_path.h"
+#include "files/open_close.h"
+#include "platform/host_signals.h"
 
 namespace tarvic {
 
@@ -62,6 +65,7 @@ void stop_execution(Interp& in, StopKind kind) {
 void statement_loop(Interp& in) {
   Workspace& ws = in.ws;
   for (;;) {
+    if (platform::termination_requested()) exit_interpreter(in, ExitKind::System);
     in.DosErrorFlag = 0;
     in.StatementStackBase = in.SP;
     in.StatementStart = in.TextPtr;
@@ -155,6 +159,7 @@ void skip_statement(Interp& in) {
 
 void stmt_end(Interp& in) {
   expect_statement_end(in);
+  close_all_files(in);
   in.InErrorHandler = 0;
   request_stop(in, StopKind::End);
 }

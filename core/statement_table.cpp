@@ -16,7 +16,12 @@
 #include "core/renum.h"
 #include "core/run_command.h"
 #include "core/statement_loop.h"
+#include "files/device_width.h"
+#include "files/field.h"
+#include "files/lock.h"
+#include "files/open_close.h"
 #include "files/program_files.h"
+#include "files/random_io.h"
 #include "files/system_command.h"
 #include "values/math_functions.h"
 #include "values/statements.h"
@@ -52,6 +57,7 @@ constexpr Entry kEntries[] = {
     {0, 0x99, stmt_cont},       // CONT
     {0, 0x9D, stmt_lprint},     // LPRINT
     {0, 0x9E, stmt_llist},      // LLIST
+    {0, 0xA0, stmt_width},      // WIDTH
     {0, 0xA1, stmt_else},       // ELSE
     {0, 0xA2, stmt_tron},       // TRON
     {0, 0xA3, stmt_troff},      // TROFF
@@ -72,10 +78,20 @@ constexpr Entry kEntries[] = {
     {0, 0xB7, stmt_write},      // WRITE
     {0, 0xB8, stmt_option},     // OPTION
     {0, 0xB9, stmt_randomize},  // RANDOMIZE
+    {0, 0xBA, stmt_open},       // OPEN
+    {0, 0xBB, stmt_close},      // CLOSE
     {0, 0xBC, stmt_load},       // LOAD
     {0, 0xBD, stmt_merge},      // MERGE
     {0, 0xBE, stmt_save},       // SAVE
+    {0xFE, 0x82, stmt_field},   // FIELD
     {0xFE, 0x83, stmt_system},  // SYSTEM
+    {0xFE, 0x85, stmt_lset},    // LSET
+    {0xFE, 0x86, stmt_rset},    // RSET
+    {0xFE, 0x88, stmt_put},     // PUT
+    {0xFE, 0x89, stmt_get},     // GET
+    {0xFE, 0x8A, stmt_reset},   // RESET
+    {0xFE, 0xA7, stmt_lock},    // LOCK
+    {0xFE, 0xA8, stmt_unlock},  // UNLOCK
 };
 
 // Every token has at most one entry.
