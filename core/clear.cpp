@@ -3,6 +3,8 @@
 // DATA; the variables; the files; the stack. Each subsystem resets its own part here.
 #include "core/clear.h"
 
+#include "core/data_read.h"
+#include "core/event_traps.h"
 #include "core/interp.h"
 #include "files/channel.h"
 #include "files/open_close.h"
@@ -20,6 +22,7 @@ void reset_stack(Interp& in) {
 }
 
 void clear_all(Interp& in, uint16_t textpos) {
+  clear_event_traps(in);
   in.InErrorHandler = 0;
   in.OnErrorLine = 0;
   in.ContPtr = 0;
@@ -28,6 +31,7 @@ void clear_all(Interp& in, uint16_t textpos) {
   rnd_reset(in.Rnd);
   if (!in.ChainKeepsStrings && !in.LoadKeepsFiles) close_all_files_quietly(in);
   if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
+  reset_data_pointer(in);
   in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;
   reset_stack(in);
   in.TextPtr = textpos;

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/data_read.h"
 #include "core/statement_loop.h"
 #include "core/workspace.h"
+#include "machine/machine_layer.h"
 #include "platform/machine.h"
 #include "values/eval_state.h"
 #include "values/number.h"
@@ -100,6 +102,11 @@ struct Interp {
   bool ChainKeepsStrings = false;  // a CHAIN that keeps variables and strings is in progress
   bool LoadKeepsFiles = false;     // a LOAD ,R or CHAIN in progress keeps the files open
 
+  // Event trapping (core/event_traps.h) and the machine layer beneath the interpreter.
+  uint8_t TrapPendingCount = 0;
+  bool PrinterEcho = false;  // the printer-echo key: console output goes to the printer too
+  machine::MachineLayer layer{machine};
+
   // Errors.
   uint8_t ErrNumber = 0;
   uint16_t ErrLine = 0, ErrStatement = 0;
@@ -119,6 +126,7 @@ struct Interp {
   bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
 
   ValuesState values;  // evaluator, variables and strings
+  DataState data;      // where READ takes its next item
   RndState Rnd;        // RND's seed: RUN, CLEAR and NEW reset it
 
   // The I/O statement in progress writes here; the console between statements.

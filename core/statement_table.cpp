@@ -9,6 +9,7 @@
 #include "core/auto_command.h"
 #include "core/clear_command.h"
 #include "core/control_flow.h"
+#include "core/data_read.h"
 #include "core/delete_command.h"
 #include "core/error_handling.h"
 #include "core/list_command.h"
@@ -20,6 +21,7 @@
 #include "files/field.h"
 #include "files/lock.h"
 #include "files/open_close.h"
+#include "core/trap_statements.h"
 #include "files/program_files.h"
 #include "files/random_io.h"
 #include "files/system_command.h"
@@ -38,13 +40,17 @@ struct Entry {
 
 constexpr Entry kEntries[] = {
     {0, 0x81, stmt_end},        // END
+    {0, 0x82, stmt_for},        // FOR
+    {0, 0x83, stmt_next},       // NEXT
     {0, 0x84, stmt_data},       // DATA
     {0, 0x85, stmt_input},      // INPUT
     {0, 0x86, stmt_dim},        // DIM
+    {0, 0x87, stmt_read},       // READ
     {0, 0x88, stmt_let},        // LET
     {0, 0x89, stmt_goto},       // GOTO
     {0, 0x8A, stmt_run},        // RUN
     {0, 0x8B, stmt_if},         // IF
+    {0, 0x8C, stmt_restore},    // RESTORE
     {0, 0x8D, stmt_gosub},      // GOSUB
     {0, 0x8E, stmt_return},     // RETURN
     {0, 0x8F, stmt_rem},        // REM
@@ -83,6 +89,8 @@ constexpr Entry kEntries[] = {
     {0, 0xBC, stmt_load},       // LOAD
     {0, 0xBD, stmt_merge},      // MERGE
     {0, 0xBE, stmt_save},       // SAVE
+    {0, 0xC1, stmt_motor},      // MOTOR
+    {0, 0xC9, stmt_key},        // KEY: KEY(n) ON/OFF/STOP
     {0xFE, 0x82, stmt_field},   // FIELD
     {0xFE, 0x83, stmt_system},  // SYSTEM
     {0xFE, 0x85, stmt_lset},    // LSET
@@ -90,6 +98,11 @@ constexpr Entry kEntries[] = {
     {0xFE, 0x88, stmt_put},     // PUT
     {0xFE, 0x89, stmt_get},     // GET
     {0xFE, 0x8A, stmt_reset},   // RESET
+    {0xFE, 0x8D, stmt_date},    // DATE$ =
+    {0xFE, 0x8E, stmt_time},    // TIME$ =
+    {0xFE, 0x90, stmt_com},     // COM(n) ON/OFF/STOP
+    {0xFE, 0x93, stmt_play_trap}, // PLAY ON/OFF/STOP
+    {0xFE, 0x94, stmt_timer},   // TIMER ON/OFF/STOP
     {0xFE, 0xA7, stmt_lock},    // LOCK
     {0xFE, 0xA8, stmt_unlock},  // UNLOCK
 };
@@ -107,7 +120,8 @@ StatementTables build() {
   StatementTables t;
   t.one.fill(stmt_syntax_error);
   t.ext.fill(stmt_syntax_error);
-  t.pen = t.strig = stmt_syntax_error;
+  t.pen = stmt_pen;
+  t.strig = stmt_strig;
   t.let = stmt_let;
   t.mid = stmt_mid;
   for (const Entry& e : kEntries) {

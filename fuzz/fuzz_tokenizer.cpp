@@ -1,5 +1,7 @@
 // Any bytes typed as a line: tokenizing must end in a line or one of its errors, and listing
 // the result must stop exactly at the line's end.
+#include <fcntl.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -14,7 +16,7 @@
 using namespace tarvic;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static platform::Machine machine;
+  static platform::Machine machine(open("/dev/null", O_RDONLY), open("/dev/null", O_WRONLY));
   static Interp in(machine);
   std::vector<uint8_t> line(data, data + size);
   line.push_back(0);

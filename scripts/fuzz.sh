@@ -8,7 +8,7 @@ each=$secs
 for t in "${targets[@]}"; do
   corpus="$dir/fuzz/corpus-$(basename "$t")"; mkdir -p "$corpus"
   echo "fuzz: $(basename "$t") for ${each}s"
-  "$t" -max_total_time="$each" -max_len=400 -print_final_stats=0 "$corpus" 2>"$corpus.log" \
+  "$t" -max_total_time="$each" -max_len=400 -print_final_stats=0 "$corpus" >"$corpus.log" 2>&1 \
     || { tail -40 "$corpus.log"; exit 1; }
 done
 echo "fuzz: all targets ran clean"

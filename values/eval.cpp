@@ -31,7 +31,29 @@ uint16_t level_bytes(const Value& left) {
   return static_cast<uint16_t>(6 + value);
 }
 
-Value eval_level(Interp& in, uint8_t prec);
+// Results are built in place in the caller's accumulator: the hot path copies no whole Values.
+void set_number(Value& acc, const Number& n) {
+  acc.type = n.type;
+  acc.num = n;
+}
+void set_int(Value& acc, int16_t i) {
+  acc.type = ValueType::Integer;
+  acc.num.type = ValueType::Integer;
+  acc.num.i = i;
+}
+void set_string(Value& acc, uint16_t desc) {
+  acc.type = ValueType::String;
+  acc.desc = desc;
+}
+
+void level(Interp& in, uint8_t prec, Value& acc);
+void operand(Interp& in, Value& acc);
+
+// The right operand of a binary operator, evaluated with the left one pending.
+void right_operand(Interp& in, uint8_t prec, const Value& left, Value& right) {
+  StackCharge pending(in, level_bytes(left));
+  level(in, prec, right);
+}
 
 // > is 1, = is 2, < is 4; a repeated symbol is error 2.
 uint8_t read_relational(Interp& in) {
@@ -44,133 +66,121 @@ uint8_t read_relational(Interp& in) {
   return mask;
 }
 
-Value relational(Interp& in, const Value& left, uint8_t mask) {
+void relational(Interp& in, Value& acc, uint8_t mask) {
   Value right;
-  {
-    StackCharge level(in, level_bytes(left));
-    right = eval_level(in, kRelational);
-  }
+  right_operand(in, kRelational, acc, right);
   int order;
-  if (left.is_string() != right.is_string()) raise_error(Err::TypeMismatch);
-  if (left.is_string()) {
-    order = string_compare(in, string_at(in, left.desc), string_at(in, right.desc));
+  if (acc.is_string() != right.is_string()) raise_error(Err::TypeMismatch);
+  if (acc.is_string()) {
+    order = string_compare(in, string_at(in, acc.desc), string_at(in, right.desc));
     string_free_temp(in, right.desc);
-    string_free_temp(in, left.desc);
+    string_free_temp(in, acc.desc);
   } else {
-    order = arith_compare(in, left.num, right.num);
+    order = arith_compare(in, acc.num, right.num);
   }
   uint8_t outcome = order < 0 ? 4 : order == 0 ? 2 : 1;
-  return int_value((mask & outcome) ? -1 : 0);
+  set_int(acc, (mask & outcome) ? -1 : 0);
 }
 
 // A + after a string takes exactly one more operand, which must be a string.
-Value concatenate(Interp& in, const Value& left) {
-  Value right = eval_operand(in);
+void concatenate(Interp& in, Value& acc) {
+  Value right;
+  operand(in, right);
   in.SuppressOverflowMessage = false;
   require_string(right);
-  uint32_t total = uint32_t{in.ws.byte(left.desc)} + in.ws.byte(right.desc);
+  uint32_t total = uint32_t{in.ws.byte(acc.desc)} + in.ws.byte(right.desc);
   if (total > kMaxStringLength) raise_error(Err::StringTooLong);
   uint16_t addr = total ? string_alloc(in, static_cast<uint16_t>(total)) : 0;
-  StringDesc l = string_at(in, left.desc), r = string_at(in, right.desc);
+  StringDesc l = string_at(in, acc.desc), r = string_at(in, right.desc);
   in.ws.move(addr, l.addr, l.len);
   in.ws.move(static_cast<uint16_t>(addr + l.len), r.addr, r.len);
   string_free_temp(in, right.desc);
-  string_free_temp(in, left.desc);
-  return string_value(string_push_temp(in, StringDesc{static_cast<uint8_t>(total), addr}));
+  string_free_temp(in, acc.desc);
+  set_string(acc, string_push_temp(in, StringDesc{static_cast<uint8_t>(total), addr}));
 }
 
-Value power(Interp& in, Value left) {
+void power(Interp& in, Value& acc) {
   const bool dp = in.DoublePrecisionMath;
-  if (!dp || require_number(left).type != ValueType::Double) {
-    left = number_value(Number::single(number_to_single(in, require_number(left))));
+  if (!dp || require_number(acc).type != ValueType::Double) {
+    set_number(acc, Number::single(number_to_single(in, require_number(acc))));
   }
   Value right;
-  {
-    StackCharge level(in, level_bytes(left));
-    right = eval_level(in, kPower);
-  }
+  right_operand(in, kPower, acc, right);
   require_number(right);
   begin_quiet_arith(in);
-  if (dp && (left.num.type == ValueType::Double || right.num.type == ValueType::Double)) {
-    return number_value(power_double(in, number_to_double(left.num), number_to_double(right.num)));
+  if (dp && (acc.num.type == ValueType::Double || right.num.type == ValueType::Double)) {
+    set_number(acc, power_double(in, number_to_double(acc.num), number_to_double(right.num)));
+  } else {
+    set_number(acc, power_single(in, acc.num.s, number_to_single(in, right.num)));
   }
-  return number_value(power_single(in, left.num.s, number_to_single(in, right.num)));
 }
 
 // AND OR XOR EQV IMP MOD \: both sides as integers, the left one before the right is read.
-Value integer_operator(Interp& in, uint8_t op, uint8_t prec, const Value& left) {
-  int16_t a = value_to_int(in, left);
-  int16_t b;
-  {
-    StackCharge level(in, level_bytes(left));
-    b = value_to_int(in, eval_level(in, prec));
-  }
+void integer_operator(Interp& in, uint8_t op, uint8_t prec, Value& acc) {
+  int16_t a = value_to_int(in, acc);
+  Value right;
+  right_operand(in, prec, acc, right);
+  int16_t b = value_to_int(in, right);
   switch (op) {
     case tok::And:
-      return int_value(static_cast<int16_t>(a & b));
+      return set_int(acc, static_cast<int16_t>(a & b));
     case tok::Or:
-      return int_value(static_cast<int16_t>(a | b));
+      return set_int(acc, static_cast<int16_t>(a | b));
     case tok::Xor:
-      return int_value(static_cast<int16_t>(a ^ b));
+      return set_int(acc, static_cast<int16_t>(a ^ b));
     case tok::Eqv:
-      return int_value(static_cast<int16_t>(~(a ^ b)));
+      return set_int(acc, static_cast<int16_t>(~(a ^ b)));
     case tok::Imp:
-      return int_value(static_cast<int16_t>(~a | b));
+      return set_int(acc, static_cast<int16_t>(~a | b));
     case tok::Mod:
-      return number_value(checked(in, int_mod(a, b)));
+      return set_number(acc, checked(in, int_mod(a, b)));
     default:
-      return number_value(checked(in, int_div(a, b)));
+      return set_number(acc, checked(in, int_div(a, b)));
   }
 }
 
-Value binary(Interp& in, uint8_t op, uint8_t prec, const Value& left) {
-  if (op == tok::Power) return power(in, left);
-  if (op >= tok::And) return integer_operator(in, op, prec, left);
-  if (op == tok::Plus && left.is_string()) return concatenate(in, left);
+void binary(Interp& in, uint8_t op, uint8_t prec, Value& acc) {
+  if (op == tok::Power) return power(in, acc);
+  if (op >= tok::And) return integer_operator(in, op, prec, acc);
+  if (op == tok::Plus && acc.is_string()) return concatenate(in, acc);
   Value right;
-  {
-    StackCharge level(in, level_bytes(left));
-    right = eval_level(in, prec);
-  }
-  return number_value(arith_binary(in, op, require_number(left), require_number(right)));
+  right_operand(in, prec, acc, right);
+  set_number(acc, arith_binary(in, op, require_number(acc), require_number(right)));
 }
 
-Value eval_level(Interp& in, uint8_t prec) {
+void level(Interp& in, uint8_t prec, Value& acc) {
   EvalEntry entry(in);
-  Value left = eval_operand(in);
+  operand(in, acc);
   in.SuppressOverflowMessage = false;
   for (;;) {
     uint8_t op = current_char(in);
-    if (op < tok::Greater || op > tok::IntDivide) return left;
+    if (op < tok::Greater || op > tok::IntDivide) return;
     if (op <= tok::Less) {
-      if (prec >= kRelational) return left;
-      uint8_t mask = read_relational(in);
-      left = relational(in, left, mask);
+      if (prec >= kRelational) return;
+      relational(in, acc, read_relational(in));
       continue;
     }
     uint8_t q = kPrecedence[op - tok::Plus];
-    if (prec >= q) return left;
+    if (prec >= q) return;
     next_char(in);
-    left = binary(in, op, q, left);
+    binary(in, op, q, acc);
   }
 }
 
 // The value of an embedded constant; TextPtr moves past it.
-Value constant(Interp& in, uint8_t code) {
-  Value v;
+void constant(Interp& in, uint8_t code, Value& acc) {
   if (code == cst::LineNumber || code == cst::LinePointer) {
     uint16_t line = in.Const.word;
     if (code == cst::LinePointer) line = in.ws.word(static_cast<uint16_t>(line + 3));
-    v = number_value(Number::single(int_to_single_wide(line)));
+    set_number(acc, Number::single(int_to_single_wide(line)));
   } else {
-    v = number_value(in.Const.value);
+    set_number(acc, in.Const.value);
   }
   next_char(in);
-  return v;
 }
 
 // A number written out in the text (or an & constant): the scanner reads it.
-Value number_text(Interp& in) {
+void number_text(Interp& in, Value& acc) {
   uint16_t start = in.TextPtr;
   ScanResult r = scan_number(in.ws.data() + start, 0x10000u - start);
   if (r.bad_octal) raise_error(Err::Syntax);
@@ -180,20 +190,20 @@ Value number_text(Interp& in) {
   }
   in.TextPtr = static_cast<uint16_t>(start + r.length - 1);
   next_char(in);
-  return number_value(r.value);
+  set_number(acc, r.value);
 }
 
 // "..." up to the closing quote or the end of the line; the text itself is the string.
-Value literal(Interp& in) {
+void literal(Interp& in, Value& acc) {
   uint16_t start = static_cast<uint16_t>(in.TextPtr + 1);
   uint16_t desc = string_literal(in, start, '"');
   uint16_t end = static_cast<uint16_t>(start + in.ws.byte(desc));
   in.TextPtr = in.ws.byte(end) == '"' ? end : static_cast<uint16_t>(end - 1);
   next_char(in);
-  return string_value(desc);
+  set_string(acc, desc);
 }
 
-Value variable(Interp& in) {
+void variable(Interp& in, Value& acc) {
   VarName name = parse_var_name(in);
   uint8_t c = current_char(in);
   uint16_t addr;
@@ -203,71 +213,80 @@ Value variable(Interp& in) {
     addr = find_simple_var(in, name);
     if (addr == 0) {
       // Not created: 0 of the type, or the shared empty string.
-      if (name.type == ValueType::String) return string_value(vfixed::kEmptyDesc);
-      Number zero;
-      zero.type = name.type;
-      zero.d = Double{0};
-      return number_value(zero);
+      if (name.type == ValueType::String) return set_string(acc, vfixed::kEmptyDesc);
+      acc.type = acc.num.type = name.type;
+      acc.num.d = Double{0};
+      return;
     }
   }
-  return load_var(in, VarRef{addr, name.type});
+  if (name.type == ValueType::String) return set_string(acc, addr);
+  acc.type = acc.num.type = name.type;
+  in.ws.copy_out(&acc.num.d, addr, static_cast<uint8_t>(name.type));
 }
 
-Value negate(Interp& in) {
+void negate(Interp& in, Value& acc) {
   next_char(in);
-  Value v = eval_level(in, kNegate);
-  return number_value(num_negate(require_number(v)));
+  level(in, kNegate, acc);
+  set_number(acc, num_negate(require_number(acc)));
 }
 
-Value complement(Interp& in) {
+void complement(Interp& in, Value& acc) {
   next_char(in);
-  Value v = eval_level(in, kNot);
-  return int_value(static_cast<int16_t>(~value_to_int(in, v)));
+  level(in, kNot, acc);
+  set_int(acc, static_cast<int16_t>(~value_to_int(in, acc)));
 }
 
-}  // namespace
-
-Value eval_operand(Interp& in) {
+void operand(Interp& in, Value& acc) {
   uint8_t c = current_char(in);
   while (c == tok::Plus) c = next_char(in);  // unary plus
-  if (c >= 'A' && c <= 'Z') return variable(in);
+  if (c >= 'A' && c <= 'Z') return variable(in, acc);
   if (c < 0x20) {
-    if (is_constant(c)) return constant(in, c);
+    if (is_constant(c)) return constant(in, c, acc);
     if (c == 0) raise_error(Err::MissingOperand);
   }
-  if (is_digit(c) || c == '&') return number_text(in);
-  Value v;
+  if (is_digit(c) || c == '&') return number_text(in, acc);
   switch (c) {
     case ':':
       raise_error(Err::MissingOperand);
     case '"':
-      return literal(in);
+      return literal(in, acc);
     case tok::Minus:
-      return negate(in);
+      return negate(in, acc);
     case tok::Not:
-      return complement(in);
+      return complement(in, acc);
     case kPrefixFunction:
-      return call_function(in);
+      acc = call_function(in);
+      return;
     case kPrefixExtFunction:
-      return call_ext_function(in);
+      acc = call_ext_function(in);
+      return;
     case kPrefixExtStatement:
-      if (call_statement_function(in, v)) return v;
+      if (call_statement_function(in, acc)) return;
       break;
-    case '(': {
+    case '(':
       next_char(in);
-      v = eval_expr(in);
+      level(in, 0, acc);
       expect_char(in, ')');
-      return v;
-    }
+      return;
     default:
-      if (call_keyword_function(in, c, v)) return v;
+      if (call_keyword_function(in, c, acc)) return;
       break;
   }
   raise_error(Err::Syntax);
 }
 
+}  // namespace
+
+Value eval_operand(Interp& in) {
+  Value v;
+  operand(in, v);
+  return v;
+}
+
 Value eval_expr(Interp& in) {
-  return eval_level(in, 0);
+  Value v;
+  level(in, 0, v);
+  return v;
 }
 
 Value eval_expect_eq(Interp& in) {

@@ -8,8 +8,8 @@
 #include "core/keywords.h"
 #include "values/arith_number.h"
 #include "values/arith_power.h"
-#include "values/math.h"
 #include "values/function_table.h"
+#include "values/math.h"
 #include "values/number_convert.h"
 
 namespace tarvic {

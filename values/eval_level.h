@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/control_flow.h"
 #include "core/error.h"
 #include "core/interp.h"
 
@@ -13,8 +14,8 @@ namespace tarvic {
 
 // A nested expression: the return addresses of the operand and expression routines.
 inline constexpr uint16_t kEvalEntryBytes = 4;
-// Room that must remain above StackLimit when an expression starts.
-inline constexpr uint16_t kEvalStackReserve = 222;
+// stack_check's measure of the room that must remain when an expression starts: 222 bytes.
+inline constexpr uint16_t kEvalStackCheck = 1;
 // Host stack an evaluation may use before it is cut short with error 7.
 inline constexpr uintptr_t kHostStackBudget = 1u << 20;
 
@@ -35,7 +36,7 @@ class StackCharge {
 class EvalEntry {
  public:
   explicit EvalEntry(Interp& in) : in_(in) {
-    if (in.SP <= uint32_t{in.StackLimit} + kEvalStackReserve) raise_error(Err::OutOfMemory);
+    stack_check(in, kEvalStackCheck);
     auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     ValuesState& v = in.values;
     if (v.EvalDepth == 0) {

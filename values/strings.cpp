@@ -10,6 +10,8 @@
 
 namespace tarvic {
 
+static_assert(vfixed::kBase == fixed::kValuesArea, "the values block of the fixed area");
+
 StringDesc read_desc(const Interp& in, uint16_t desc) {
   return StringDesc{in.ws.byte(desc), in.ws.word(static_cast<uint16_t>(desc + 1))};
 }

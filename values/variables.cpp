@@ -2,6 +2,7 @@
 // their values.
 #include "values/variables.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/error.h"
@@ -23,11 +24,29 @@ constexpr bool is_name_char(uint8_t c) {
   return is_letter(c) || is_digit(c) || c == '.';
 }
 
+// The first four bytes of an entry (type, first, second, extra count) as one little-endian word:
+// one load tells both whether the entry may match and how long it is.
+uint32_t header_of(const VarName& n) {
+  return static_cast<uint32_t>(n.type) | uint32_t{n.first} << 8 | uint32_t{n.second} << 16 |
+         uint32_t{n.extra_count} << 24;
+}
+static_assert(std::endian::native == std::endian::little, "entry headers are read as words");
+uint32_t header_at(const Interp& in, uint32_t e) {
+  uint32_t h;
+  std::memcpy(&h, in.ws.data() + e, 4);  // the machine's memory extends past the Workspace
+  return h;
+}
+bool extra_matches(const Interp& in, uint32_t e, const VarName& n) {
+  const uint8_t* p = in.ws.data() + e + 4;
+  for (uint8_t i = 0; i < n.extra_count; ++i) {
+    if (p[i] != n.extra[i]) return false;
+  }
+  return true;
+}
+
 // Does the entry at e carry this name and type?
 bool matches(const Interp& in, uint16_t e, const VarName& n) {
-  const uint8_t* p = in.ws.data() + e;
-  return p[1] == n.first && p[0] == static_cast<uint8_t>(n.type) && p[2] == n.second &&
-         p[3] == n.extra_count && std::memcmp(p + 4, n.extra, n.extra_count) == 0;
+  return header_at(in, e) == header_of(n) && extra_matches(in, e, n);
 }
 
 void write_name(Interp& in, uint16_t e, const VarName& n) {
@@ -39,8 +58,11 @@ void write_name(Interp& in, uint16_t e, const VarName& n) {
 }
 
 uint16_t search_simple(const Interp& in, uint32_t from, uint32_t to, const VarName& n) {
-  for (uint32_t e = from; e < to; e += simple_entry_size(in, static_cast<uint16_t>(e))) {
-    if (matches(in, static_cast<uint16_t>(e), n)) return static_cast<uint16_t>(e + n.name_size());
+  const uint32_t key = header_of(n);
+  for (uint32_t e = from; e < to;) {
+    uint32_t h = header_at(in, e);
+    if (h == key && extra_matches(in, e, n)) return static_cast<uint16_t>(e + n.name_size());
+    e += 4 + (h >> 24) + (h & 0xFF);  // name, extra characters, value
   }
   return 0;
 }

@@ -1,10 +1,13 @@
 // The evaluator: precedence and associativity, relational and logical results, types of
 // results, errors, the soft overflow policy and the depth limit.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "eval_test_fixture.h"
 #include "values/eval_arith.h"
+#include "values/function_table.h"
 
 namespace tarvic::test {
 namespace {
@@ -83,13 +86,34 @@ TEST_F(EvalTest, ErrorsOfExpressions) {
     int error;
   };
   const ErrCase cases[] = {
-      {"1<<2", 2},     {"1==2", 2},       {"1<><2", 2},         {"1+", 22},
-      {"", 22},        {"(1", 2},         {"1+(", 22},          {"\"A\"+1", 13},
-      {"1+\"A\"", 13}, {"\"A\"*2", 13},   {"\"A\"<1", 13},      {"1=\"A\"", 13},
-      {"-\"A\"", 13},  {"NOT \"A\"", 13}, {"\"A\" AND 1", 13},  {"\"A\"^2", 13},
-      {")", 2},        {"CHR$(256)", 5},  {"CHR$(-1)", 5},      {"LEFT$(\"A\",-1)", 5},
-      {"PEEK(0)", 2},   {"CVI(\"A\")", 5}, {"LEN(1)", 13},       {"ABS(\"A\")", 13},
-      {"THEN", 2},     {"PEEK(0)", 2},    {"CINT(32767.5)", 6},
+      {"1<<2", 2},
+      {"1==2", 2},
+      {"1<><2", 2},
+      {"1+", 22},
+      {"", 22},
+      {"(1", 2},
+      {"1+(", 22},
+      {"\"A\"+1", 13},
+      {"1+\"A\"", 13},
+      {"\"A\"*2", 13},
+      {"\"A\"<1", 13},
+      {"1=\"A\"", 13},
+      {"-\"A\"", 13},
+      {"NOT \"A\"", 13},
+      {"\"A\" AND 1", 13},
+      {"\"A\"^2", 13},
+      {")", 2},
+      {"CHR$(256)", 5},
+      {"CHR$(-1)", 5},
+      {"LEFT$(\"A\",-1)", 5},
+      {"CVI(\"A\")", 5},
+      {"LEN(1)", 13},
+      {"ABS(\"A\")", 13},
+      {"THEN", 2},
+      {"CINT(32767.5)", 6},
+      {"LEN(\"A\"", 2},
+      {"ASC", 2},
+      {"2*", 22},
   };
   for (const ErrCase& c : cases) EXPECT_EQ(eval_error(c.expr), c.error) << c.expr;
 }
@@ -108,6 +132,33 @@ TEST_F(EvalTest, UnassignedExtendedCodesAreSyntaxErrors) {
   in.TextPtr = fixed::kDirectColon;
   next_char(in);
   EXPECT_EQ(error_of([&] { eval_expr(in); }), 2);
+}
+
+TEST_F(EvalTest, FunctionTableNamesEveryFunctionKeyword) {
+  // Every 0xFF and 0xFD keyword has its entry under its own name, and nothing else has one.
+  int functions = 0;
+  for (const Keyword& k : kKeywordTable) {
+    if (k.prefix != kPrefixFunction) continue;
+    const FunctionEntry* e = function_entry(k.prefix, k.code);
+    ASSERT_NE(e, nullptr) << k.text;
+    EXPECT_EQ(e->name, k.text);
+    ++functions;
+  }
+  EXPECT_EQ(functions, tok::fn::Last - tok::fn::First + 1);
+  for (const Keyword& k : kExtKeywordTable) {
+    if (k.prefix != kPrefixExtFunction) continue;
+    const FunctionEntry* e = function_entry(k.prefix, k.code);
+    ASSERT_NE(e, nullptr) << k.text;
+    EXPECT_EQ(e->name, k.text);
+  }
+  for (const char* name :
+       {"DATE$", "TIME$", "PMAP", "PLAY", "TIMER", "ERDEV", "IOCTL", "ENVIRON"}) {
+    auto k = std::find_if(std::begin(kExtKeywordTable), std::end(kExtKeywordTable),
+                          [&](const Keyword& w) { return w.text == name; });
+    ASSERT_NE(k, std::end(kExtKeywordTable)) << name;
+    ASSERT_NE(function_entry(kPrefixExtStatement, k->code), nullptr) << name;
+  }
+  EXPECT_EQ(function_entry(kPrefixExtStatement, tok::xstmt::Files), nullptr);
 }
 
 TEST_F(EvalTest, ConversionFunctions) {
