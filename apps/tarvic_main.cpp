@@ -7,6 +7,8 @@
 
 #include "apps/host_options.h"
 #include "core/interpreter.h"
+#include "platform/fault.h"
+#include "platform/host_signals.h"
 #include "platform/machine.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +29,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   auto machine = std::make_unique<tarvic::platform::Machine>();
+  if (!opts->fault.empty()) {
+    auto fault = tarvic::platform::parse_fault(opts->fault);
+    if (!fault) {
+      std::fprintf(stderr, "tarvic: unknown fault '%s'\n", opts->fault.c_str());
+      return 2;
+    }
+    machine->files.set_fault(*fault);
+  }
+  tarvic::platform::install_termination_handlers();
   if (!opts->printer_file.empty()) machine->printer.set_path(opts->printer_file);
   tarvic::RunOptions run{opts->command_tail, opts->host_program, opts->virtual_clock};
   return tarvic::run_tarvic(*machine, run);

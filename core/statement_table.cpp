@@ -20,7 +20,12 @@
 #include "core/run_command.h"
 #include "core/statement_loop.h"
 #include "core/trap_statements.h"
+#include "files/device_width.h"
+#include "files/field.h"
+#include "files/lock.h"
+#include "files/open_close.h"
 #include "files/program_files.h"
+#include "files/random_io.h"
 #include "files/system_command.h"
 #include "values/machine_access.h"
 #include "values/math_functions.h"
@@ -89,6 +94,8 @@ constexpr Entry kEntries[] = {
     {0, 0xB7, stmt_write},         // WRITE
     {0, 0xB8, stmt_option},        // OPTION
     {0, 0xB9, stmt_randomize},     // RANDOMIZE
+    {0, 0xBA, stmt_open},          // OPEN
+    {0, 0xBB, stmt_close},         // CLOSE
     {0, 0xBC, stmt_load},          // LOAD
     {0, 0xBD, stmt_merge},         // MERGE
     {0, 0xBE, stmt_save},          // SAVE
@@ -97,7 +104,13 @@ constexpr Entry kEntries[] = {
     {0, 0xC1, stmt_motor},         // MOTOR
     {0, 0xC9, stmt_key},           // KEY; KEY(n) ON/OFF/STOP
     {0, 0xCA, stmt_locate},        // LOCATE
+    {0xFE, 0x82, stmt_field},      // FIELD
     {0xFE, 0x83, stmt_system},     // SYSTEM
+    {0xFE, 0x85, stmt_lset},       // LSET
+    {0xFE, 0x86, stmt_rset},       // RSET
+    {0xFE, 0x88, stmt_put},        // PUT
+    {0xFE, 0x89, stmt_get},        // GET
+    {0xFE, 0x8A, stmt_reset},      // RESET
     {0xFE, 0x8D, stmt_date},       // DATE$ =
     {0xFE, 0x8E, stmt_time},       // TIME$ =
     {0xFE, 0x90, stmt_com},        // COM(n) ON/OFF/STOP
@@ -105,6 +118,8 @@ constexpr Entry kEntries[] = {
     {0xFE, 0x94, stmt_timer},      // TIMER ON/OFF/STOP
     {0xFE, 0x9C, stmt_view},       // VIEW
     {0xFE, 0xA1, stmt_calls},      // CALLS
+    {0xFE, 0xA7, stmt_lock},       // LOCK
+    {0xFE, 0xA8, stmt_unlock},     // UNLOCK
 };
 
 // Every token has at most one entry.

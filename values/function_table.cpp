@@ -11,6 +11,7 @@
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
+#include "files/file_io.h"
 #include "core/trap_statements.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
@@ -52,8 +53,8 @@ constexpr FunctionEntry kFunctions[] = {
     {fn::Csng, "CSNG", Paren, fn_csng},       {fn::Cdbl, "CDBL", Paren, fn_cdbl},
     {fn::Fix, "FIX", Paren, fn_fix},          {fn::Pen, "PEN", Paren, not_built},
     {fn::Stick, "STICK", Paren, not_built},   {fn::Strig, "STRIG", Paren, not_built},
-    {fn::Eof, "EOF", Paren, not_built},       {fn::Loc, "LOC", Paren, not_built},
-    {fn::Lof, "LOF", Paren, not_built},
+    {fn::Eof, "EOF", Paren, fn_eof},          {fn::Loc, "LOC", Paren, fn_loc},
+    {fn::Lof, "LOF", Paren, fn_lof},
 };
 
 // 0xFD: codes 0x87..0x8A and 0x8C..0x8F have no keyword (error 2).
@@ -206,9 +207,6 @@ const FunctionEntry* function_entry(uint8_t prefix, uint8_t code) {
   }
 }
 
-// No files are open until the file system exists.
-uint16_t varptr_file(Interp&, int16_t) {
-  raise_error(Err::BadFileNumber);
-}
+// ^ with an exponent that binary exponentiation does not cover needs EXP and LOG.
 
 }  // namespace tarvic
