@@ -3,6 +3,7 @@
 // COM2: (serial ports, which answer as absent ports until the serial driver exists).
 #include "console/console_output.h"
 #include "console/line_input.h"
+#include "console/screen_statements.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "files/channel.h"

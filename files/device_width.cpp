@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/screen_statements.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
@@ -34,11 +35,6 @@ uint8_t width_value(Interp& in) {
 
 }  // namespace
 
-void set_screen_width(Interp& in, uint8_t width) {
-  if (width != 40 && width != 80) raise_error(Err::IllegalFunctionCall);
-  in.ConsoleWidth = width;
-}
-
 void stmt_width(Interp& in) {
   uint8_t c = current_char(in);
   if (c == '#') {
@@ -60,10 +56,7 @@ void stmt_width(Interp& in) {
   Value v = eval_expr(in);
   if (!v.is_string()) {
     // The screen form: WIDTH w.
-    int16_t w = value_to_int(in, v);
-    expect_statement_end(in);
-    if (w < 0 || w > 255) raise_error(Err::IllegalFunctionCall);
-    set_screen_width(in, static_cast<uint8_t>(w));
+    screen_width_statement(in, value_to_int(in, v));
     return;
   }
   StringDesc s = string_at(in, v.desc);

@@ -1,5 +1,5 @@
 // WIDTH: the forms that name a file (#n), a device (a string) or the printer (LPRINT). The
-// screen form, WIDTH w, belongs to the screen statements: set_screen_width is its hook.
+// screen form, WIDTH w, is the screen statements' (screen_width_statement).
 #pragma once
 #include <cstdint>
 
@@ -7,9 +7,5 @@ namespace tarvic {
 struct Interp;
 
 void stmt_width(Interp& in);  // WIDTH 0xA0
-
-// The screen's width, as WIDTH w and WIDTH "SCRN:", w set it: 40 or 80, else error 5. Until
-// the screen statements exist only the console's line width follows it.
-void set_screen_width(Interp& in, uint8_t width);
 
 }  // namespace tarvic

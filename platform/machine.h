@@ -11,12 +11,15 @@
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "platform/port_bus.h"
 #include "platform/printer_file.h"
+#include "platform/video.h"
 
 namespace tarvic::platform {
 
 struct Machine {
   Memory memory;
+  PortBus ports;  // in8/out8 to the devices behind the I/O ports
   HostConsole console;
   Dos dos{memory, console};
   DosFiles files;       // the file services of DOS on the host folders
@@ -28,6 +31,7 @@ struct Machine {
   // The front end's look at its host input, run first whenever interrupts are serviced: it
   // pushes the keys that arrived into `keyboard` without blocking.
   std::function<void()> host_poll;
+  Video video{memory};  // INT 10h and the text memory at B800
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {}
 };
 
