@@ -224,6 +224,11 @@ TEST_F(FilesProcess, DiskFullLeavesTheBuffersWrittenBefore) {
   EXPECT_TRUE(contains(run("OPEN \"I\",#1,\"F.TXT\":PRINT LOF(1)\n"), " 128 \n"));
 }
 
+TEST_F(FilesProcess, AppendCreatesAMissingFile) {
+  run("OPEN \"A\",#1,\"NEW.TXT\":PRINT #1, \"one\":CLOSE\n");
+  EXPECT_EQ(file("NEW.TXT"), "one\r\n\x1A");
+}
+
 TEST_F(FilesProcess, PathsThatWouldLeaveTheDriveAreRefused) {
   write_file("../OUTSIDE.TXT", "outside");
   fs::create_symlink(dir_ / "OUTSIDE.TXT", drive() / "LINK.TXT");
