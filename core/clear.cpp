@@ -3,6 +3,7 @@
 // DATA; the variables; the files; the stack. Each subsystem resets its own part here.
 #include "core/clear.h"
 
+#include "core/data_read.h"
 #include "core/event_traps.h"
 #include "core/interp.h"
 #include "files/channel.h"
@@ -28,6 +29,7 @@ void clear_all(Interp& in, uint16_t textpos) {
   if (!in.ChainKeepsStrings) reset_values(in);
   rnd_reset(in.Rnd);
   if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
+  reset_data_pointer(in);
   in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;
   reset_stack(in);
   in.TextPtr = textpos;

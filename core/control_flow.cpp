@@ -197,10 +197,14 @@ void jump_to_line(Interp& in) {
 }
 
 void push_gosub_frame(Interp& in, uint16_t return_pos, uint16_t trap_entry) {
-  push_word(in, return_pos);
-  push_word(in, in.CurrentLine);
-  push_word(in, trap_entry);
-  push_word(in, frame::kGosubMarker);
+  // Written through one pointer: GOSUB is on the hot path of every subroutine call.
+  in.SP = static_cast<uint16_t>(in.SP - frame::kGosubSize);
+  uint8_t* f = in.ws.data() + in.SP;
+  const uint16_t words[] = {frame::kGosubMarker, trap_entry, in.CurrentLine, return_pos};
+  for (uint16_t w : words) {
+    *f++ = static_cast<uint8_t>(w);
+    *f++ = static_cast<uint8_t>(w >> 8);
+  }
 }
 
 void gosub_to(Interp& in, uint16_t rec, uint16_t trap_entry) {

@@ -88,8 +88,8 @@ Partner scan_for_partner(Interp& in, uint16_t from, LoopKind kind);
 void jump_to_line(Interp& in);
 // Pushes a GOSUB frame: the caller has run stack_check(3).
 void push_gosub_frame(Interp& in, uint16_t return_pos, uint16_t trap_entry);
-// Pushes a GOSUB frame (returning to TextPtr, the statement about to run) and continues at the
-// line whose record is rec: the GOSUB of an event trap, whose entry address is trap_entry.
+// The GOSUB of an event trap: stack_check(3), a GOSUB frame returning to TextPtr (the statement
+// about to run) with the trap's entry address, then on at the line whose record is rec.
 void gosub_to(Interp& in, uint16_t rec, uint16_t trap_entry);
 
 // The position just after the token of the statement being run: the blanks before the first
@@ -98,7 +98,8 @@ uint16_t after_statement_token(const Interp& in);
 // The position after one unit of tokenized text at p (not a line end): a numeric constant or
 // a prefixed token whole, a quoted string up to and past its closing quote (or to the line end).
 uint16_t step_text_unit(const Interp& in, uint16_t p);
-// The terminator (":" or 0) of the statement that p is inside, or the line end when `line`.
+// From p inside a statement: its terminator (":" or 0), and the end of its line. REM text runs
+// to the line end and DATA text to a ":" outside quotes.
 uint16_t statement_end_from(const Interp& in, uint16_t p);
 uint16_t line_end_from(const Interp& in, uint16_t p);
 
@@ -111,7 +112,7 @@ void stmt_while(Interp& in);
 void stmt_wend(Interp& in);
 void stmt_if(Interp& in);
 void stmt_else(Interp& in);
-// ON n GOTO / ON n GOSUB after the selector (core/on_statement.cpp).
+// ON n GOTO / ON n GOSUB from the selector on (core/on_statement.cpp).
 void on_goto_gosub(Interp& in);
 
 }  // namespace tarvic

@@ -117,6 +117,17 @@ bool direct_mode_line(Interp& in, const std::string& typed) {
   return ok;
 }
 
+void enter_file_line(Interp& in, const std::string& line) {
+  size_t pos = 0;
+  while (pos < line.size() && line[pos] == ' ') ++pos;
+  if (pos == line.size()) return;
+  if (line[pos] < '0' || line[pos] > '9') raise_error(Err::DirectStatementInFile);
+  uint16_t n = 0;
+  if (!read_typed_line_number(in, line, pos, n)) raise_error(Err::Syntax);
+  if (n != 0 && pos < line.size() && line[pos] == ' ') ++pos;
+  store_line(in, n, line.substr(pos));
+}
+
 void direct_mode_loop(Interp& in, bool ok_first) {
   bool ok = ok_first;
   for (;;) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/data_read.h"
 #include "core/statement_loop.h"
 #include "core/workspace.h"
 #include "machine/machine_layer.h"
@@ -124,6 +125,7 @@ struct Interp {
   bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
 
   ValuesState values;  // evaluator, variables and strings
+  DataState data;      // where READ takes its next item
   RndState Rnd;        // RND's seed: RUN, CLEAR and NEW reset it
 
   // The I/O statement in progress writes here; the console between statements.

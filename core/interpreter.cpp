@@ -7,6 +7,7 @@
 #include "core/exit_path.h"
 #include "core/interp.h"
 #include "core/startup.h"
+#include "files/program_files.h"
 #include "machine/machine_layer.h"
 
 namespace tarvic {
@@ -24,6 +25,15 @@ int run_tarvic(platform::Machine& machine, const RunOptions& options) {
     }
     bool program = !in.StartupFileName.empty() || !in.HostProgram.empty();
     if (!in.StdinRedirected && !program) print_banner(in);
+    if (program) {
+      // Run as RUN "name" would; an error while it loads is a start-up error and ends.
+      try {
+        if (!in.HostProgram.empty()) run_host_program(in, in.HostProgram);
+        else run_startup_program(in, in.StartupFileName);
+      } catch (const BasicError& e) {
+        report_message(in, error_message(e.number));
+      }
+    }
     in.CurrentLine = kDirectLine;
     direct_mode_loop(in, true);
   } catch (const InterpreterExit&) {

@@ -6,6 +6,7 @@
 #include "core/interp.h"
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
+#include "files/program_files.h"
 
 namespace tarvic {
 
@@ -34,7 +35,7 @@ void stmt_run(Interp& in) {
     run_from_line(in);
     return;
   }
-  raise_error(Err::Syntax);  // RUN "file" comes with the program files
+  run_file(in);  // RUN file$ [,R]
 }
 
 void stmt_new(Interp& in) {

@@ -9,6 +9,7 @@
 #include "core/auto_command.h"
 #include "core/clear_command.h"
 #include "core/control_flow.h"
+#include "core/data_read.h"
 #include "core/delete_command.h"
 #include "core/error_handling.h"
 #include "core/list_command.h"
@@ -17,6 +18,8 @@
 #include "core/run_command.h"
 #include "core/statement_loop.h"
 #include "core/trap_statements.h"
+#include "files/program_files.h"
+#include "files/system_command.h"
 #include "values/math_functions.h"
 #include "values/statements.h"
 
@@ -32,13 +35,17 @@ struct Entry {
 
 constexpr Entry kEntries[] = {
     {0, 0x81, stmt_end},        // END
+    {0, 0x82, stmt_for},        // FOR
+    {0, 0x83, stmt_next},       // NEXT
     {0, 0x84, stmt_data},       // DATA
     {0, 0x85, stmt_input},      // INPUT
     {0, 0x86, stmt_dim},        // DIM
+    {0, 0x87, stmt_read},       // READ
     {0, 0x88, stmt_let},        // LET
     {0, 0x89, stmt_goto},       // GOTO
     {0, 0x8A, stmt_run},        // RUN
     {0, 0x8B, stmt_if},         // IF
+    {0, 0x8C, stmt_restore},    // RESTORE
     {0, 0x8D, stmt_gosub},      // GOSUB
     {0, 0x8E, stmt_return},     // RETURN
     {0, 0x8F, stmt_rem},        // REM
@@ -71,8 +78,12 @@ constexpr Entry kEntries[] = {
     {0, 0xB7, stmt_write},      // WRITE
     {0, 0xB8, stmt_option},     // OPTION
     {0, 0xB9, stmt_randomize},  // RANDOMIZE
+    {0, 0xBC, stmt_load},       // LOAD
+    {0, 0xBD, stmt_merge},      // MERGE
+    {0, 0xBE, stmt_save},       // SAVE
     {0, 0xC1, stmt_motor},      // MOTOR
     {0, 0xC9, stmt_key},        // KEY: KEY(n) ON/OFF/STOP
+    {0xFE, 0x83, stmt_system},  // SYSTEM
     {0xFE, 0x8D, stmt_date},    // DATE$ =
     {0xFE, 0x8E, stmt_time},    // TIME$ =
     {0xFE, 0x90, stmt_com},     // COM(n) ON/OFF/STOP

@@ -13,7 +13,9 @@
 #include "machine/machine_layer.h"
 #include "values/arith_single.h"
 #include "values/eval.h"
+#include "values/eval_arith.h"
 #include "values/number_convert.h"
+#include "values/strings.h"
 
 namespace tarvic {
 
@@ -246,6 +248,27 @@ std::array<char, 10> date_function(Interp& in) {
 
 std::array<char, 8> time_function(Interp& in) {
   return machine::time_text(in.machine.clock.time());
+}
+
+template <size_t N>
+Value text_value(Interp& in, const std::array<char, N>& text) {
+  return string_value(
+      string_from_bytes(in, reinterpret_cast<const uint8_t*>(text.data()), uint16_t{N}));
+}
+
+Value fn_timer(Interp& in, FnArgs&) {
+  Value v;
+  v.type = ValueType::Single;
+  v.num = timer_function(in);
+  return v;
+}
+
+Value fn_date(Interp& in, FnArgs&) {
+  return text_value(in, date_function(in));
+}
+
+Value fn_time(Interp& in, FnArgs&) {
+  return text_value(in, time_function(in));
 }
 
 }  // namespace tarvic

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "values/number.h"
+#include "values/value.h"
 
 namespace tarvic {
 struct Interp;
@@ -31,5 +32,10 @@ bool on_event_gosub(Interp& in);
 Number timer_function(Interp& in);
 std::array<char, 10> date_function(Interp& in);
 std::array<char, 8> time_function(Interp& in);
+// The same as bodies of the evaluator's function table (they read no arguments).
+struct FnArgs;
+Value fn_timer(Interp& in, FnArgs& a);
+Value fn_date(Interp& in, FnArgs& a);
+Value fn_time(Interp& in, FnArgs& a);
 
 }  // namespace tarvic

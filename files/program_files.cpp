@@ -1,0 +1,446 @@
+#include "files/program_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "console/line_input.h"
+#include "core/clear.h"
+#include "core/detokenizer.h"
+#include "core/direct_mode.h"
+#include "core/direct_return.h"
+#include "core/error.h"
+#include "core/interp.h"
+#include "core/program_store.h"
+#include "core/statement_loop.h"
+#include "core/text_reader.h"
+#include "files/channel.h"
+#include "files/file_names.h"
+#include "platform/dos_files.h"
+#include "values/eval.h"
+
+namespace tarvic {
+
+namespace {
+
+namespace dos = platform::dos_error;
+
+// The protection keys: part of the 0xFE file format, never change them.
+constexpr uint8_t kKey11[11] = {0x5A, 0x13, 0xC7, 0x8E, 0x21, 0xB4, 0x6F, 0x3D, 0xE2, 0x95, 0x48};
+constexpr uint8_t kKey13[13] = {0xA6, 0x1F, 0x73, 0xD8, 0x0C, 0x69, 0xBE,
+                                0x42, 0xF1, 0x87, 0x2B, 0x5D, 0x90};
+
+// Room kept free below string space when a tokenized program is read in.
+constexpr uint16_t kLoadReserve = 86;
+// How much of a file decides whether its lines end with a bare line feed.
+constexpr size_t kBufferSize = 4096;
+
+// A program file being read: its bytes through a buffer, the first one can be looked at
+// without being taken, and in ASCII reading a Ctrl-Z ends the file.
+class ProgramInput : public ByteSource {
+ public:
+  bool peek(uint8_t& b) {
+    if (pos_ == len_ && !refill()) return false;
+    b = buf_[pos_];
+    return true;
+  }
+  bool next(uint8_t& b) override {
+    if (ended_ || !peek(b)) return false;
+    ++pos_;
+    if (b == kCtrlZ) {
+      ended_ = true;
+      return false;
+    }
+    return true;
+  }
+  bool lf_lines() const override { return lf_lines_; }
+  // Raw bytes, Ctrl-Z included; fewer than n at the end of the file.
+  size_t read_raw(uint8_t* dst, size_t n) {
+    size_t done = 0;
+    while (done < n && (pos_ < len_ || refill())) {
+      size_t take = std::min(n - done, len_ - pos_);
+      std::copy(buf_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                buf_.begin() + static_cast<std::ptrdiff_t>(pos_ + take), dst + done);
+      pos_ += take;
+      done += take;
+    }
+    return done;
+  }
+  virtual ~ProgramInput() = default;
+
+ protected:
+  // Up to n bytes from the file; 0 at its end. Raises on a failing read.
+  virtual size_t fill(uint8_t* dst, size_t n) = 0;
+
+ private:
+  bool refill() {
+    if (eof_) return false;
+    len_ = fill(buf_.data(), buf_.size());
+    pos_ = 0;
+    if (first_) {
+      // A file without a single carriage return in its first block is a host text file.
+      first_ = false;
+      lf_lines_ = len_ > 0;
+      for (size_t i = 0; i < len_; ++i) lf_lines_ = lf_lines_ && buf_[i] != '\r';
+    }
+    if (len_ == 0) eof_ = true;
+    return len_ > 0;
+  }
+  std::vector<uint8_t> buf_ = std::vector<uint8_t>(kBufferSize);
+  size_t pos_ = 0, len_ = 0;
+  bool eof_ = false, ended_ = false, first_ = true, lf_lines_ = false;
+};
+
+// The internal channel reading a file through DOS.
+class DosProgramInput : public ProgramInput {
+ public:
+  DosProgramInput(Interp& in, const std::string& path) : in_(in) {
+    // Program files are read with write access denied to others.
+    if (uint16_t e = files().open(path, 0x20 | platform::dos_open::kRead, handle_))
+      raise_dos_error(in, e);
+  }
+  ~DosProgramInput() override { files().close(handle_); }
+
+ protected:
+  size_t fill(uint8_t* dst, size_t n) override {
+    uint16_t got = 0;
+    if (uint16_t e = files().read(handle_, dst, static_cast<uint16_t>(n), got))
+      raise_dos_error(in_, e);
+    return got;
+  }
+
+ private:
+  platform::DosFiles& files() { return in_.machine.files; }
+  Interp& in_;
+  uint16_t handle_ = 0;
+};
+
+// A program named by a host path on the host command line.
+class HostProgramInput : public ProgramInput {
+ public:
+  explicit HostProgramInput(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0)
+      raise_error(errno == ENOENT || errno == ENOTDIR ? Err::FileNotFound
+                                                      : Err::PathFileAccessError);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd_);
+      raise_error(Err::PathFileAccessError);
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  }
+  ~HostProgramInput() override { ::close(fd_); }
+
+ protected:
+  size_t fill(uint8_t* dst, size_t n) override {
+    for (;;) {
+      ssize_t got = ::read(fd_, dst, n);
+      if (got >= 0) return static_cast<size_t>(got);
+      if (errno != EINTR) raise_error(Err::DeviceIoError);
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// A program file being written: into a new file beside the target, which takes the target's
+// place only once every byte and the closing Ctrl-Z are written. Abandoned, it is removed.
+class ProgramOutput {
+ public:
+  ProgramOutput(Interp& in, const FileSpec& spec) : in_(in), target_(spec.path) {
+    // An existing file must be one DOS would let us write.
+    uint16_t h = 0;
+    uint16_t e = files().open(target_, platform::dos_open::kWrite, h);
+    if (e == 0)
+      files().close(h);
+    else if (e != dos::kFileNotFound)
+      raise_dos_error(in, e);
+    size_t cut = target_.find_last_of("\\/:");
+    std::string folder = cut == std::string::npos ? "" : target_.substr(0, cut + 1);
+    if ((e = files().create_temporary(folder, handle_, temp_))) raise_dos_error(in, e);
+    open_ = true;
+  }
+  ~ProgramOutput() {
+    if (!open_) return;
+    files().close(handle_);
+    files().remove(temp_);
+  }
+  void write(const uint8_t* p, size_t n) {
+    while (n > 0) {
+      uint16_t chunk = static_cast<uint16_t>(std::min<size_t>(n, 0x8000));
+      uint16_t done = 0;
+      if (uint16_t e = files().write(handle_, p, chunk, done)) raise_dos_error(in_, e);
+      if (done < chunk) raise_error(Err::DiskFull);
+      p += chunk;
+      n -= chunk;
+    }
+  }
+  void write(std::string_view s) { write(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+  // The closing Ctrl-Z, then the new file takes the old one's place.
+  void finish() {
+    write(&kCtrlZ, 1);
+    files().close(handle_);
+    open_ = false;
+    if (uint16_t e = files().replace(temp_, target_)) {
+      files().remove(temp_);
+      raise_dos_error(in_, e);
+    }
+  }
+
+ private:
+  platform::DosFiles& files() { return in_.machine.files; }
+  Interp& in_;
+  std::string target_, temp_;
+  uint16_t handle_ = 0;
+  bool open_ = false;
+};
+
+// While an ASCII program is read in, its lines are entered as if typed.
+class LoadingText {
+ public:
+  explicit LoadingText(Interp& in) : in_(in) { in_.LoadingText = true; }
+  ~LoadingText() { in_.LoadingText = false; }
+  LoadingText(const LoadingText&) = delete;
+  LoadingText& operator=(const LoadingText&) = delete;
+
+ private:
+  Interp& in_;
+};
+
+// The file name expression, and the disk file it names.
+FileSpec read_file_name(Interp& in) {
+  uint16_t desc = eval_string(in);
+  StringDesc s = string_at(in, desc);
+  std::string name(reinterpret_cast<const char*>(in.ws.data() + s.addr), s.len);
+  string_free_temp(in, desc);
+  FileSpec spec = parse_file_spec(name, SpecUse::Program);
+  if (spec.is_device()) raise_error(Err::DeviceUnavailable);  // programs go to disk files
+  return spec;
+}
+
+// "," and one option letter (either case), or nothing; anything else is error 2.
+char read_option(Interp& in, const char* allowed) {
+  if (current_char(in) != ',') {
+    expect_statement_end(in);
+    return 0;
+  }
+  uint8_t c = next_char(in);
+  if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+  bool ok = false;
+  for (const char* p = allowed; *p; ++p) ok = ok || c == static_cast<uint8_t>(*p);
+  if (!ok) raise_error(Err::Syntax);
+  next_char(in);
+  expect_statement_end(in);
+  return static_cast<char>(c);
+}
+
+// The lines of an ASCII program file, entered as if typed; the part read before an error stays.
+void enter_ascii_lines(Interp& in, ProgramInput& file) {
+  LoadingText loading(in);
+  while (auto line = read_channel_line(file)) enter_file_line(in, *line);
+}
+
+// Ends a load whose records were damaged: the lines before `rec` stay as a whole program.
+[[noreturn]] void keep_lines_before(Interp& in, uint16_t rec) {
+  in.ws.set_word(rec, 0);
+  in.SimpleVarStart = static_cast<uint16_t>(rec + 2);
+  clear_all(in, static_cast<uint16_t>(in.ProgramStart - 1));
+  raise_error(Err::BadFileMode);
+}
+
+// Recomputes the links of `size` loaded bytes, checking every record on the way: each must lie
+// wholly inside what was read and carry a larger line number than the one before it.
+void relink_loaded(Interp& in, uint32_t size) {
+  const uint32_t end = in.ProgramStart + size;
+  // The gap above the bytes is free: zeros there stop a walk over a cut-off last line.
+  in.ws.fill(static_cast<uint16_t>(end), 0, 10);
+  int32_t previous = -1;
+  uint16_t rec = in.ProgramStart;
+  for (;;) {
+    if (rec + 2u > end) keep_lines_before(in, rec);
+    if (in.ws.word(rec) == 0) break;
+    if (rec + 5u > end) keep_lines_before(in, rec);
+    uint16_t number = in.ws.word(static_cast<uint16_t>(rec + 2));
+    if (number <= previous || number > kMaxLineNumber) keep_lines_before(in, rec);
+    uint16_t line_end = find_line_end(in.ws, static_cast<uint16_t>(rec + 4));
+    if (line_end >= end || line_end < rec + 4) keep_lines_before(in, rec);
+    in.ws.set_word(rec, static_cast<uint16_t>(line_end + 1));
+    rec = static_cast<uint16_t>(line_end + 1);
+    previous = number;
+  }
+  in.SimpleVarStart = static_cast<uint16_t>(rec + 2);
+}
+
+// Reads a tokenized (or protected) program's bytes into the program area.
+void load_tokenized(Interp& in, ProgramInput& file, bool is_protected) {
+  uint32_t limit = in.StringFree > kLoadReserve ? in.StringFree - kLoadReserve : 0;
+  uint32_t room = limit > in.ProgramStart ? limit - in.ProgramStart : 0;
+  size_t got = file.read_raw(in.ws.data() + in.ProgramStart, room);
+  if (got == room) {
+    new_program(in);
+    raise_error(Err::OutOfMemory);
+  }
+  if (is_protected) {
+    // The Ctrl-Z and anything after the end link were never scrambled; they are never read.
+    unscramble_program(in.ws.data() + in.ProgramStart, got);
+    in.ProtectedProgram = true;
+  }
+  relink_loaded(in, static_cast<uint32_t>(got));
+  clear_all(in, static_cast<uint16_t>(in.ProgramStart - 1));
+}
+
+struct LoadOptions {
+  bool run = false;
+  bool merge = false;
+};
+
+// LOAD, RUN and MERGE once the file is open: the program is replaced (or merged into), then
+// started or left for direct mode.
+void load_from(Interp& in, ProgramInput& file, LoadOptions o) {
+  uint8_t first = 0;
+  bool any = file.peek(first);
+  bool tokenized = any && (first == kTokenizedMark || first == kProtectedMark);
+  if (o.merge && tokenized) raise_error(Err::BadFileMode);
+  if (!o.merge) new_program(in);
+  // The old program is gone: errors now are direct-mode ones (or, at start-up, start-up ones).
+  if (in.CurrentLine != kStartupLine) in.CurrentLine = kDirectLine;
+  if (tokenized) {
+    file.read_raw(&first, 1);
+    load_tokenized(in, file, first == kProtectedMark);
+  } else if (any) {
+    enter_ascii_lines(in, file);
+  }
+  if (o.run) {
+    clear_all(in, static_cast<uint16_t>(in.ProgramStart - 1));
+    return;
+  }
+  return_to_direct_mode(in, true);
+}
+
+// The program as SAVE writes it with ",A": its listing, lines ended by CR LF.
+void write_listing(Interp& in, ProgramOutput& out) {
+  for (uint16_t rec = in.ProgramStart, next; (next = in.ws.word(rec)) > rec; rec = next) {
+    uint16_t n = in.ws.word(static_cast<uint16_t>(rec + 2));
+    uint16_t text = static_cast<uint16_t>(rec + 4);
+    std::string line = std::to_string(n);
+    if (n != 0 && in.ws.byte(text) != '\t') line += ' ';
+    line += listed_text(in, detokenize_line(in, text));
+    line += "\r\n";
+    out.write(line);
+  }
+}
+
+void start_program(Interp& in, ProgramInput& file) {
+  load_from(in, file, LoadOptions{true, false});
+  in.CurrentLine = kDirectLine;
+  run_statements(in, static_cast<uint16_t>(in.ProgramStart - 1));
+}
+
+}  // namespace
+
+void scramble_program(uint8_t* bytes, size_t n) {
+  uint8_t a = 11, b = 13;
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t v = static_cast<uint8_t>(bytes[i] - b);
+    v = static_cast<uint8_t>(v ^ kKey11[a - 1] ^ kKey13[b - 1]);
+    bytes[i] = static_cast<uint8_t>(v + a);
+    a = a == 1 ? 11 : a - 1;
+    b = b == 1 ? 13 : b - 1;
+  }
+}
+
+void unscramble_program(uint8_t* bytes, size_t n) {
+  uint8_t a = 11, b = 13;
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t v = static_cast<uint8_t>(bytes[i] - a);
+    v = static_cast<uint8_t>(v ^ kKey13[b - 1] ^ kKey11[a - 1]);
+    bytes[i] = static_cast<uint8_t>(v + b);
+    a = a == 1 ? 11 : a - 1;
+    b = b == 1 ? 13 : b - 1;
+  }
+}
+
+void raise_dos_error(Interp& in, uint16_t code) {
+  const platform::DosExtendedError& ext = in.machine.files.extended_error();
+  switch (code) {
+    case dos::kFileNotFound:
+    case dos::kNoMoreFiles:
+      raise_error(Err::FileNotFound);
+    case dos::kPathNotFound:
+      raise_error(Err::PathNotFound);
+    case dos::kTooManyOpenFiles:
+      raise_error(Err::TooManyFiles);
+    case dos::kAccessDenied:
+    case dos::kCurrentDirectory:
+      if (ext.code == 0x52) raise_error(Err::TooManyFiles);
+      if (ext.code == 0x20 || ext.code == 0x21) raise_error(Err::PermissionDenied);
+      raise_error(Err::PathFileAccessError);
+    case dos::kInvalidAccess:
+      raise_error(Err::DeviceUnavailable);
+    case dos::kNotSameDevice:
+      raise_error(Err::RenameAcrossDisks);
+    default:
+      raise_error(Err::DeviceIoError);
+  }
+}
+
+void stmt_load(Interp& in) {
+  FileSpec spec = read_file_name(in);
+  bool run = read_option(in, "R") == 'R';
+  DosProgramInput file(in, spec.path);
+  load_from(in, file, LoadOptions{run, false});
+}
+
+void run_file(Interp& in) {
+  FileSpec spec = read_file_name(in);
+  read_option(in, "R");  // RUN always starts the program; ",R" keeps the files open
+  DosProgramInput file(in, spec.path);
+  load_from(in, file, LoadOptions{true, false});
+}
+
+void stmt_merge(Interp& in) {
+  FileSpec spec = read_file_name(in);
+  DosProgramInput file(in, spec.path);
+  expect_statement_end(in);
+  load_from(in, file, LoadOptions{false, true});
+}
+
+void stmt_save(Interp& in) {
+  FileSpec spec = read_file_name(in);
+  char form = read_option(in, "AP");
+  if (in.ProtectedProgram && form != 'P') raise_error(Err::IllegalFunctionCall);
+  ProgramOutput out(in, spec);
+  if (form == 'A') {
+    write_listing(in, out);
+  } else {
+    if (in.PointerFlag) refs_to_numbers(in);
+    std::vector<uint8_t> bytes(in.ws.data() + in.ProgramStart, in.ws.data() + in.SimpleVarStart);
+    if (form == 'P') scramble_program(bytes.data(), bytes.size());
+    uint8_t mark = form == 'P' ? kProtectedMark : kTokenizedMark;
+    out.write(&mark, 1);
+    out.write(bytes.data(), bytes.size());
+  }
+  out.finish();
+}
+
+void run_startup_program(Interp& in, std::string_view name) {
+  std::string text(name);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  FileSpec spec = parse_file_spec(text, SpecUse::Program);
+  if (spec.is_device()) raise_error(Err::DeviceUnavailable);
+  DosProgramInput file(in, spec.path);
+  start_program(in, file);
+}
+
+void run_host_program(Interp& in, const std::string& host_path) {
+  HostProgramInput file(host_path);
+  start_program(in, file);
+}
+
+}  // namespace tarvic
