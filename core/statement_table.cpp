@@ -20,8 +20,10 @@
 #include "core/trap_statements.h"
 #include "files/program_files.h"
 #include "files/system_command.h"
+#include "values/machine_access.h"
 #include "values/math_functions.h"
 #include "values/statements.h"
+#include "values/user_functions.h"
 
 namespace tarvic {
 
@@ -55,7 +57,11 @@ constexpr Entry kEntries[] = {
     {0, 0x93, stmt_list},       // LIST
     {0, 0x94, stmt_new},        // NEW
     {0, 0x95, stmt_on},         // ON
+    {0, 0x96, stmt_wait},       // WAIT
+    {0, 0x97, stmt_def},        // DEF
+    {0, 0x98, stmt_poke},       // POKE
     {0, 0x99, stmt_cont},       // CONT
+    {0, 0x9C, stmt_out},        // OUT
     {0, 0x9D, stmt_lprint},     // LPRINT
     {0, 0x9E, stmt_llist},      // LLIST
     {0, 0xA1, stmt_else},       // ELSE
@@ -75,6 +81,7 @@ constexpr Entry kEntries[] = {
     {0, 0xB0, stmt_line},       // LINE (LINE INPUT for now)
     {0, 0xB1, stmt_while},      // WHILE
     {0, 0xB2, stmt_wend},       // WEND
+    {0, 0xB3, stmt_call},       // CALL
     {0, 0xB7, stmt_write},      // WRITE
     {0, 0xB8, stmt_option},     // OPTION
     {0, 0xB9, stmt_randomize},  // RANDOMIZE
@@ -89,6 +96,7 @@ constexpr Entry kEntries[] = {
     {0xFE, 0x90, stmt_com},     // COM(n) ON/OFF/STOP
     {0xFE, 0x93, stmt_play_trap}, // PLAY ON/OFF/STOP
     {0xFE, 0x94, stmt_timer},   // TIMER ON/OFF/STOP
+    {0xFE, 0xA1, stmt_calls},   // CALLS
 };
 
 // Every token has at most one entry.
