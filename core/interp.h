@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "console/screen_editor_state.h"
 #include "core/data_read.h"
 #include "core/statement_loop.h"
 #include "core/workspace.h"
 #include "machine/machine_layer.h"
+#include "machine/text_screen.h"
 #include "platform/machine.h"
 #include "values/eval_state.h"
 #include "values/number.h"
@@ -39,6 +41,7 @@ inline constexpr uint16_t kConsoleScratch = 0x0300;     // byte before the conso
 inline constexpr uint16_t kConsoleBuffer = 0x0301;      // 255 characters + NUL
 inline constexpr uint16_t kNumberText = 0x0410;         // number text buffer
 inline constexpr uint16_t kValuesArea = 0x0600;         // 0x120 bytes: values/eval_state.h
+inline constexpr uint16_t kSoftKeys = 0x0B00;           // 10 soft-key texts, 16 bytes each
 inline constexpr uint16_t kFixedAreaSize = 0x0CA1;      // the row table starts here
 inline constexpr uint16_t kRowTableSize = 26 * 2;
 inline constexpr uint16_t kPrinterRecordsSize = 3 * 4;
@@ -124,6 +127,9 @@ struct Interp {
   uint8_t ConsoleWidth = 80;
   bool ConsoleLastCr = false;
   bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
+
+  tarvic::machine::TextScreen Screen{machine};  // the text screen driver
+  EditorState Editor;                           // the screen editor (console/screen_editor.h)
 
   ValuesState values;  // evaluator, variables and strings
   DataState data;      // where READ takes its next item

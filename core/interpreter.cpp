@@ -1,6 +1,7 @@
 #include "core/interpreter.h"
 
 #include "console/console_output.h"
+#include "console/screen_statements.h"
 #include "core/direct_mode.h"
 #include "core/error.h"
 #include "core/error_handling.h"
@@ -24,7 +25,10 @@ int run_tarvic(platform::Machine& machine, const RunOptions& options) {
       report_message(in, error_message(e.number));  // ends the interpreter
     }
     bool program = !in.StartupFileName.empty() || !in.HostProgram.empty();
-    if (!in.StdinRedirected && !program) print_banner(in);
+    if (!in.StdinRedirected && !program) {
+      print_banner(in);
+      key_line_on(in);
+    }
     if (program) {
       // Run as RUN "name" would; an error while it loads is a start-up error and ends.
       try {

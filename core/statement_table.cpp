@@ -6,6 +6,8 @@
 
 #include "console/input.h"
 #include "console/print.h"
+#include "console/screen_editor.h"
+#include "console/screen_statements.h"
 #include "core/auto_command.h"
 #include "core/clear_command.h"
 #include "core/control_flow.h"
@@ -69,6 +71,7 @@ constexpr Entry kEntries[] = {
     {0, 0xA3, stmt_troff},      // TROFF
     {0, 0xA4, stmt_swap},       // SWAP
     {0, 0xA5, stmt_erase},      // ERASE
+    {0, 0xA6, stmt_edit},       // EDIT
     {0, 0xA7, stmt_error},      // ERROR
     {0, 0xA8, stmt_resume},     // RESUME
     {0, 0xA9, stmt_delete},     // DELETE
@@ -89,7 +92,6 @@ constexpr Entry kEntries[] = {
     {0, 0xBD, stmt_merge},      // MERGE
     {0, 0xBE, stmt_save},       // SAVE
     {0, 0xC1, stmt_motor},      // MOTOR
-    {0, 0xC9, stmt_key},        // KEY: KEY(n) ON/OFF/STOP
     {0xFE, 0x83, stmt_system},  // SYSTEM
     {0xFE, 0x8D, stmt_date},    // DATE$ =
     {0xFE, 0x8E, stmt_time},    // TIME$ =
@@ -97,6 +99,12 @@ constexpr Entry kEntries[] = {
     {0xFE, 0x93, stmt_play_trap}, // PLAY ON/OFF/STOP
     {0xFE, 0x94, stmt_timer},   // TIMER ON/OFF/STOP
     {0xFE, 0xA1, stmt_calls},   // CALLS
+    {0, 0xBF, stmt_color},      // COLOR
+    {0, 0xC0, stmt_cls},        // CLS
+    {0, 0xC9, stmt_key},        // KEY; KEY(n) ON/OFF/STOP
+    {0, 0xCA, stmt_locate},     // LOCATE
+    {0, 0xA0, stmt_width},      // WIDTH
+    {0xFE, 0x9C, stmt_view},    // VIEW
 };
 
 // Every token has at most one entry.

@@ -13,6 +13,7 @@
 #include "platform/memory.h"
 #include "platform/port_bus.h"
 #include "platform/printer_file.h"
+#include "platform/video.h"
 
 namespace tarvic::platform {
 
@@ -30,6 +31,7 @@ struct Machine {
   // The front end's look at its host input, run first whenever interrupts are serviced: it
   // pushes the keys that arrived into `keyboard` without blocking.
   std::function<void()> host_poll;
+  Video video{memory};  // INT 10h and the text memory at B800
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {}
 };
 

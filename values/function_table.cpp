@@ -6,6 +6,7 @@
 
 #include "console/keyboard_functions.h"
 #include "console/print.h"
+#include "console/screen_statements.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
@@ -74,7 +75,7 @@ constexpr FunctionEntry kStatementFunctions[] = {
 // One-byte keywords that start an operand. INPUT is INPUT$ and SCREEN the SCREEN function.
 constexpr FunctionEntry kKeywordFunctions[] = {
     {tok::Input, "INPUT$", Own, fn_input_string},
-    {tok::Screen, "SCREEN", Own, not_built},
+    {tok::Screen, "SCREEN", Own, fn_screen},
     {tok::Usr, "USR", Own, fn_usr},
     {tok::Fn, "FN", Own, fn_fn},
     {tok::Erl, "ERL", Own, fn_erl},
@@ -82,7 +83,7 @@ constexpr FunctionEntry kKeywordFunctions[] = {
     {tok::String, "STRING$", Own, fn_string},
     {tok::Instr, "INSTR", Own, fn_instr},
     {tok::Varptr, "VARPTR", Own, fn_varptr},
-    {tok::Csrlin, "CSRLIN", Own, not_built},
+    {tok::Csrlin, "CSRLIN", Own, fn_csrlin},
     {tok::Point, "POINT", Own, not_built},
     {tok::Inkey, "INKEY$", Own, fn_inkey},
 };
