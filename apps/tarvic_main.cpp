@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   tarvic::RunOptions run{opts->command_tail, opts->host_program, opts->virtual_clock};
+  run.console_screen = session->console_screen();
   int status = tarvic::run_tarvic(*machine, run);
   if (!session->finish(error)) {
     session.reset();  // the terminal is put back before the message

@@ -74,7 +74,7 @@ std::unique_ptr<FrontendSession> FrontendSession::start(platform::Machine& m,
   Display d =
       choose_display(o.display, m.console.stdin_is_terminal(), m.console.stdout_is_terminal());
   std::unique_ptr<Frontend> f;
-  if (d == Display::Terminal && o.display == Display::Terminal) {
+  if (d == Display::Terminal) {
     f = open_terminal(error);
     if (!f) return nullptr;
   } else {
@@ -83,16 +83,11 @@ std::unique_ptr<FrontendSession> FrontendSession::start(platform::Machine& m,
   // With a keyboard (the terminal's or a script's) handles 0 and 1 are the console: keys and
   // the screen. Otherwise they are the host's streams, read and written as files.
   const bool console = f->has_keyboard() || script;
-  // Interim, until the console draws into text memory: a terminal that was not asked for
-  // keeps the line-by-line console on the host's streams.
-  const bool interim = o.display == Display::Auto && d == Display::Terminal;
-  if (interim) {
-    f = std::make_unique<NoDisplay>();
-  } else {
-    m.console.set_console_devices(console, console);
-  }
-  return std::unique_ptr<FrontendSession>(
+  m.console.set_console_devices(console, console);
+  auto session = std::unique_ptr<FrontendSession>(
       new FrontendSession(m, std::move(f), std::move(script), o.dump_file));
+  session->console_ = console;
+  return session;
 }
 
 FrontendSession::FrontendSession(platform::Machine& m, std::unique_ptr<Frontend> f,

@@ -54,6 +54,10 @@ class FrontendSession {
   FrontendSession(const FrontendSession&) = delete;
   FrontendSession& operator=(const FrontendSession&) = delete;
 
+  // The console is the screen and the keyboard (the terminal, or a key script): handles 0 and
+  // 1 are the console devices, not the host's streams.
+  bool console_screen() const { return console_; }
+
   // After the interpreter has ended: the last picture and the screen dump. False (with a
   // one-line `error`) when the dump could not be written.
   bool finish(std::string& error);
@@ -69,6 +73,7 @@ class FrontendSession {
   std::string dump_file_;
   std::vector<platform::HostKey> arrived_;
   int64_t last_look_ns_ = 0;
+  bool console_ = false;
 };
 
 }  // namespace tarvic::frontend

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kIn = 0, kOut = 1;
 constexpr char kEnter[] = "\x1b[?1049h\x1b[0m\x1b[2J\x1b[H";  // alternate screen, cleared
-constexpr char kRestore[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+constexpr char kRestore[] = "\x1b[0m\x1b[?1049l\x1b[0 q\x1b[?25h";
 constexpr auto kEscAlone = std::chrono::milliseconds(40);  // an ESC with nothing after it
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                  SIGBUS,  SIGFPE, SIGILL,  SIGABRT};

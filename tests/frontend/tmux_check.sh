@@ -25,10 +25,10 @@ failures=0
 fail() {
   echo "FAIL: $*"
   echo "--- the pane:"
-  tm capture-pane -p -t check 2>/dev/null
+  tm capture-pane -p -J -S -100 -t check 2>/dev/null
   failures=$((failures + 1))
 }
-screen() { tm capture-pane -p -t check; }
+screen() { tm capture-pane -p -J -S -100 -t check; }
 # Waits up to 10 s until the pane shows a line matching the pattern.
 wait_for() {
   for _ in $(seq 100); do
@@ -37,20 +37,29 @@ wait_for() {
   done
   return 1
 }
+# Runs tarvic in a pane of the given size; a shell stays behind it to show its exit status and
+# to let the terminal's state be read once it has ended.
 start() {  # start WIDTH HEIGHT [ARGS...]
   local w=$1 h=$2
   shift 2
   tm kill-session -t check 2>/dev/null
-  tm new-session -d -s check -x "$w" -y "$h" -c "$work" "$tarvic $*"
-  tm set-option -t check remain-on-exit on >/dev/null
+  tm new-session -d -s check -x "$w" -y "$h" -c "$work" \
+    "sh -c '\"$tarvic\" $*; echo tarvic-status=\$?; sleep 60'"
 }
-dead() { [ "$(tm display-message -p -t check '#{pane_dead}')" = 1 ]; }
-wait_dead() {
-  for _ in $(seq 100); do
-    dead && return 0
-    sleep 0.1
-  done
-  return 1
+# Waits until tarvic has ended and checks the status it ended with.
+ended_with() {
+  wait_for "tarvic-status=$1"
+}
+tarvic_pid() {
+  local shell_pid
+  shell_pid=$(tm display-message -p -t check '#{pane_pid}')
+  ps -o pid= --ppid "$shell_pid" | awk '{ print $1; exit }'
+}
+terminal_restored() {  # what: the way tarvic ended
+  [ "$(tm display-message -p -t check '#{alternate_on}')" = 0 ] ||
+    fail "the alternate screen is still on after $1"
+  [ "$(tm display-message -p -t check '#{cursor_flag}')" = 1 ] ||
+    fail "the cursor is still hidden after $1"
 }
 type_line() {
   tm send-keys -t check -l "$1"
@@ -87,28 +96,22 @@ wait_for 'Break in 20' || fail "Ctrl-C did not stop the loop with Break in 20"
 
 # SYSTEM ends tarvic and gives the terminal back.
 type_line 'SYSTEM'
-wait_dead || fail "SYSTEM did not end tarvic"
-[ "$(tm display-message -p -t check '#{alternate_on}')" = 0 ] ||
-  fail "the alternate screen is still on after SYSTEM"
-[ "$(tm display-message -p -t check '#{pane_dead_status}')" = 0 ] || fail "SYSTEM's status not 0"
+ended_with 0 || fail "SYSTEM did not end tarvic with status 0"
+terminal_restored SYSTEM
 
 # A fatal signal restores the terminal before tarvic dies of it.
 start 80 25
 wait_for '^Ok' || fail "no Ok at the second start"
-tm run-shell "kill -TERM #{pane_pid}" 2>/dev/null ||
-  kill -TERM "$(tm display-message -p -t check '#{pane_pid}')"
-wait_dead || fail "SIGTERM did not end tarvic"
-[ "$(tm display-message -p -t check '#{alternate_on}')" = 0 ] ||
-  fail "the alternate screen is still on after SIGTERM"
-[ "$(tm display-message -p -t check '#{cursor_flag}')" = 1 ] ||
-  fail "the cursor is still hidden after SIGTERM"
+kill -TERM "$(tarvic_pid)"
+ended_with 143 || fail "SIGTERM did not end tarvic as the signal does"
+terminal_restored SIGTERM
 
 # Too small a terminal: a message, status 1, nothing drawn.
 start 60 20
-wait_dead || fail "tarvic did not end in a small terminal"
-wait_for 'the screen needs 80 x 25' || fail "no message for the small terminal"
-[ "$(tm display-message -p -t check '#{pane_dead_status}')" = 1 ] ||
-  fail "a small terminal does not give status 1"
+ended_with 1 || fail "a small terminal does not give status 1"
+screen | grep -q 'the screen needs 80 x 25' || fail "no message for the small terminal"
+[ "$(tm display-message -p -t check '#{alternate_on}')" = 0 ] ||
+  fail "the alternate screen was used in a small terminal"
 
 if [ "$failures" -gt 0 ]; then
   echo "tmux_check: $failures failed"
