@@ -44,6 +44,9 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string>& ar
         opts.help = true;
       } else if (a == "--version") {
         opts.version = true;
+      } else if (a.rfind("--fault=", 0) == 0) {
+        // For tests, not shown by --help: one DOS file call fails as a failing disk would.
+        opts.fault = a.substr(8);
       } else if (a == "--virtual-clock") {
         opts.virtual_clock = true;
       } else if (const char* name = valued_option(a)) {

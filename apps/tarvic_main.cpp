@@ -9,6 +9,8 @@
 #include "apps/host_options.h"
 #include "core/interpreter.h"
 #include "frontend/frontend.h"
+#include "platform/fault.h"
+#include "platform/host_signals.h"
 #include "platform/machine.h"
 
 namespace {
@@ -41,6 +43,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   auto machine = std::make_unique<tarvic::platform::Machine>();
+  if (!opts->fault.empty()) {
+    auto fault = tarvic::platform::parse_fault(opts->fault);
+    if (!fault) {
+      std::fprintf(stderr, "tarvic: unknown fault '%s'\n", opts->fault.c_str());
+      return 2;
+    }
+    machine->files.set_fault(*fault);
+  }
+  tarvic::platform::install_termination_handlers();
   if (!opts->printer_file.empty()) machine->printer.set_path(opts->printer_file);
   auto session = tarvic::frontend::FrontendSession::start(*machine, frontend_options(*opts), error);
   if (!session) {

@@ -11,11 +11,13 @@
 #include "core/detokenizer.h"
 #include "core/direct_return.h"
 #include "core/error.h"
+#include "core/event_traps.h"
 #include "core/exit_path.h"
 #include "core/interp.h"
 #include "core/line_range.h"
 #include "core/program_store.h"
 #include "core/text_reader.h"
+#include "machine/machine_ops.h"
 
 namespace tarvic {
 
@@ -58,12 +60,35 @@ void deliver(Interp& in, std::string text) {
   in.Editor.key_pos = 0;
 }
 
+// The keyboard layer: its events first (the break key ends the read, the printer-echo key
+// toggles, trapped keys signal their traps), then a key through kbd_read.
+EditorKey keyboard_key(Interp& in) {
+  namespace req = machine::keyreq;
+  for (int r; (r = machine::key_trap_request(in.layer, req::Poll)) != req::None;) {
+    if (r == req::Break) return EditorKey{EditorKeyKind::TwoByte, kCtrlBreak};
+    if (r == req::PrtSc) in.PrinterEcho = !in.PrinterEcho;
+    if (r >= 1 && r <= 20) trap_event(in, static_cast<uint8_t>(trap::Key1 + r - 1));
+  }
+  machine::KeyCode k = machine::kbd_read(in.layer, true);
+  switch (k.kind) {
+    case machine::KeyKind::None:
+      return {};
+    case machine::KeyKind::Byte:
+      return EditorKey{EditorKeyKind::Byte, k.value};
+    case machine::KeyKind::Extended:
+      return EditorKey{EditorKeyKind::Extended, k.value};
+    case machine::KeyKind::TwoByte:
+      break;
+  }
+  return EditorKey{EditorKeyKind::TwoByte, k.value};
+}
+
 EditorKey next_key(Interp& in) {
   EditorState& e = in.Editor;
   if (e.expanding()) {
     return EditorKey{EditorKeyKind::Byte, static_cast<uint8_t>(e.key_text[e.key_pos++])};
   }
-  EditorKey k = e.keys->read_key(true);
+  EditorKey k = e.keys ? e.keys->read_key(true) : keyboard_key(in);
   if (k.kind == EditorKeyKind::None) exit_interpreter(in, ExitKind::System);
   return k;
 }
@@ -178,7 +203,7 @@ void screen_editor_start(Interp& in) {
 }
 
 bool screen_editor_active(const Interp& in) {
-  return in.Editor.keys != nullptr && !in.StdinRedirected;
+  return (in.Editor.keys != nullptr || in.Editor.use_keyboard) && !in.StdinRedirected;
 }
 
 std::optional<std::string> screen_read_line(Interp& in, ReadKind kind, bool keep_cursor) {

@@ -59,7 +59,10 @@ struct EditorState {
   size_t key_pos = 0;
   bool expanding() const { return key_pos < key_text.size(); }
 
-  EditorKeys* keys = nullptr;  // none: typed lines come from standard input as plain lines
+  // Where keys come from: a key source, or the keyboard layer (kbd_read) once a front end
+  // feeds it. Neither: typed lines come from standard input as plain lines.
+  EditorKeys* keys = nullptr;
+  bool use_keyboard = false;
 };
 
 }  // namespace tarvic

@@ -177,17 +177,9 @@ void stmt_key(Interp& in) {
   }
 }
 
-void stmt_width(Interp& in) {
-  uint8_t c = current_char(in);
-  if (c == '#') raise_error(Err::Syntax);  // a file's width: with the files
-  Value v = eval_expr(in);
-  if (v.is_string()) raise_error(Err::Syntax);  // a device's width: with the devices
-  int n = value_to_int(in, v);
-  int rows = kRows;
-  if (current_char(in) == ',') {
-    next_char(in);
-    rows = eval_byte(in);
-  }
+namespace {
+// The screen side of WIDTH: 40 or 80 columns (and 25 rows), else error 5.
+void apply_screen_width(Interp& in, int n, int rows) {
   if (n < 0 || n > 255) raise_error(Err::IllegalFunctionCall);
   uint8_t before = in.Screen.scr_width();
   if (!in.Screen.scr_set_width(static_cast<uint8_t>(n), static_cast<uint8_t>(rows))) {
@@ -198,6 +190,20 @@ void stmt_width(Interp& in) {
   in.Screen.set_view_print_bottom(0);
   editor_show_key_line(in);
   home_cursor(in, CursorKind::Program);
+}
+}  // namespace
+
+void screen_width_statement(Interp& in, int n) {
+  int rows = kRows;
+  if (current_char(in) == ',') {
+    next_char(in);
+    rows = eval_byte(in);
+  }
+  apply_screen_width(in, n, rows);
+}
+
+void set_screen_width(Interp& in, uint8_t width) {
+  apply_screen_width(in, width, kRows);
 }
 
 void stmt_view(Interp& in) {

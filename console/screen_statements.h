@@ -12,7 +12,10 @@ void stmt_cls(Interp& in);
 void stmt_locate(Interp& in);
 void stmt_color(Interp& in);
 void stmt_key(Interp& in);
-void stmt_width(Interp& in);
+// WIDTH n [, rows] once n is read (the WIDTH statement itself reads the file and device forms).
+void screen_width_statement(Interp& in, int n);
+// The screen's width as WIDTH "SCRN:", w sets it: 40 or 80, else error 5.
+void set_screen_width(Interp& in, uint8_t width);
 void stmt_view(Interp& in);
 
 Value fn_csrlin(Interp& in, FnArgs& args);

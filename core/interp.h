@@ -104,6 +104,7 @@ struct Interp {
   StopKind Stop = StopKind::None;  // END, STOP or the break key asked the loop to stop
   bool SkipOk = false;  // the line ends in direct mode without "Ok" (AUTO, DELETE)
   bool ChainKeepsStrings = false;  // a CHAIN that keeps variables and strings is in progress
+  bool LoadKeepsFiles = false;     // a LOAD ,R or CHAIN in progress keeps the files open
 
   // Event trapping (core/event_traps.h) and the machine layer beneath the interpreter.
   uint8_t TrapPendingCount = 0;
@@ -138,6 +139,12 @@ struct Interp {
   // The I/O statement in progress writes here; the console between statements.
   ChannelKind CurrentChannel = ChannelKind::Console;
   uint8_t CurrentFile = 0;  // the file number while CurrentChannel is File
+  // The FileBlock an OPEN in progress has claimed (-1: none): end_io_statement frees it when
+  // the open fails. The critical-error record of the last device failure (ERDEV, ERDEV$).
+  int16_t OpeningFile = -1;
+  uint8_t CriticalCode = 0;
+  uint16_t CriticalAttribute = 0;
+  std::string CriticalDevice;
 };
 
 }  // namespace tarvic

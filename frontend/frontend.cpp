@@ -7,6 +7,7 @@
 #include "frontend/scripted_keys.h"
 #include "frontend/terminal.h"
 #include "frontend/text_frame.h"
+#include "platform/host_signals.h"
 #include "platform/interrupts.h"
 
 namespace tarvic::frontend {
@@ -114,7 +115,10 @@ void FrontendSession::poll() {
     for (const platform::HostKey& k : arrived_) machine_.keyboard.push(k);
     frontend_->present(machine_.memory);
   }
-  if (!frontend_->has_keyboard() && (!script_ || script_->done()) && machine_.keyboard.empty()) {
+  // The host asked tarvic to end (SIGTERM, SIGHUP): no more keys, so that a wait for one ends.
+  const bool ending = platform::termination_requested();
+  if (ending ||
+      (!frontend_->has_keyboard() && (!script_ || script_->done()) && machine_.keyboard.empty())) {
     // No key can come any more: without the hook a wait for one ends. This destroys the
     // function object running this call; nothing is touched after it.
     machine_.host_poll = nullptr;

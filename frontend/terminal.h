@@ -1,7 +1,8 @@
 // The terminal front end: the text screen drawn with ANSI sequences on the alternate screen,
 // keys read raw and decoded into PC keys. The terminal is put back as it was (modes, cursor,
-// colours, main screen) on every way out: the destructor, and the fatal signals, which restore
-// it and then take their default course. SIGINT never comes: Ctrl-C is a key in raw mode.
+// colours, main screen) on every way out: the destructor (also after SIGTERM and SIGHUP, which
+// end the interpreter through its exit path), and the fatal signals, which restore it and then
+// take their default course. SIGINT never comes: Ctrl-C is a key in raw mode.
 #pragma once
 #include <memory>
 #include <string>

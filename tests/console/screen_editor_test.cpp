@@ -302,5 +302,20 @@ TEST_F(ScreenEditorTest, EditShowsTheLineWithTheCursorAtItsStart) {
   EXPECT_EQ(read(), "20 A=1:B=2");
 }
 
+TEST_F(ScreenEditorTest, KeysThroughTheKeyboardLayer) {
+  in().Editor.keys = nullptr;
+  in().Editor.use_keyboard = true;
+  for (char c : std::string("PRINT 12\r")) {
+    machine_->keyboard.push(platform::HostKey::typed(static_cast<uint8_t>(c)));
+    machine_->keyboard.push(platform::HostKey{
+        0,
+        static_cast<uint8_t>(platform::HostKey::typed(static_cast<uint8_t>(c)).scan |
+                             platform::scan::Release),
+        0});
+  }
+  EXPECT_EQ(read(), "PRINT 12");
+  EXPECT_EQ(row(1), "PRINT 12");
+}
+
 }  // namespace
 }  // namespace tarvic

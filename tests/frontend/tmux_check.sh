@@ -3,7 +3,7 @@
 #   - a program line typed and listed; the cursor moved up onto the listed line, the line
 #     changed there and entered; LIST shows the change
 #   - Ctrl-C stops a running loop with "Break in"
-#   - SYSTEM, and SIGTERM, leave the terminal as it was (main screen back)
+#   - SYSTEM, SIGTERM and SIGABRT leave the terminal as it was (main screen, cursor)
 #   - a terminal smaller than the screen is refused with a message and status 1
 # Usage: tmux_check.sh TARVIC. Exits 77 (skipped) when tmux is not installed.
 set -u
@@ -99,12 +99,28 @@ type_line 'SYSTEM'
 ended_with 0 || fail "SYSTEM did not end tarvic with status 0"
 terminal_restored SYSTEM
 
-# A fatal signal restores the terminal before tarvic dies of it.
+# SIGTERM ends tarvic through its exit path, waiting for a key or running a program; the
+# terminal is given back.
 start 80 25
 wait_for '^Ok' || fail "no Ok at the second start"
 kill -TERM "$(tarvic_pid)"
-ended_with 143 || fail "SIGTERM did not end tarvic as the signal does"
+ended_with 0 || fail "SIGTERM did not end tarvic waiting for a key"
 terminal_restored SIGTERM
+start 80 25
+wait_for '^Ok' || fail "no Ok at the third start"
+type_line '10 GOTO 10'
+type_line 'RUN'
+sleep 0.5
+kill -TERM "$(tarvic_pid)"
+ended_with 0 || fail "SIGTERM did not end a running program"
+terminal_restored "SIGTERM in a program"
+
+# A fatal signal restores the terminal before tarvic dies of it.
+start 80 25
+wait_for '^Ok' || fail "no Ok at the fourth start"
+kill -ABRT "$(tarvic_pid)"
+ended_with 134 || fail "SIGABRT did not end tarvic as the signal does"
+terminal_restored SIGABRT
 
 # Too small a terminal: a message, status 1, nothing drawn.
 start 60 20
