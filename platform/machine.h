@@ -11,6 +11,7 @@
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "platform/port_bus.h"
 #include "platform/printer_file.h"
 #include "platform/video.h"
 
@@ -18,6 +19,7 @@ namespace tarvic::platform {
 
 struct Machine {
   Memory memory;
+  PortBus ports;  // in8/out8 to the devices behind the I/O ports
   HostConsole console;
   Dos dos{memory, console};
   DosFiles files;       // the file services of DOS on the host folders
