@@ -78,7 +78,8 @@ tm send-keys -t check Up Up Right Right Right Right Right Right Right Right Righ
 tm send-keys -t check -l 'BYE"'
 tm send-keys -t check Enter
 type_line 'LIST'
-sleep 0.5
+wait_for '^10 PRINT "BYE"' || fail "LIST did not show the changed line"
+sleep 0.3
 # The row after the last LIST is what it listed.
 if [ "$(screen | awk '/^LIST *$/ { n = NR } { row[NR] = $0 } END { r = row[n + 1]; sub(/ +$/, "", r); print r }')" != \
   '10 PRINT "BYE"' ]; then
