@@ -4,8 +4,10 @@
 #include "core/clear.h"
 
 #include "core/data_read.h"
+#include "core/event_traps.h"
 #include "core/interp.h"
 #include "files/channel.h"
+#include "files/open_close.h"
 #include "values/eval_state.h"
 #include "values/rnd.h"
 #include "values/variables.h"
@@ -21,12 +23,14 @@ void reset_stack(Interp& in) {
 }
 
 void clear_all(Interp& in, uint16_t textpos) {
+  clear_event_traps(in);
   in.InErrorHandler = 0;
   in.OnErrorLine = 0;
   in.ContPtr = 0;
   in.ErrLine = 0;
   if (!in.ChainKeepsStrings) reset_values(in);
   rnd_reset(in.Rnd);
+  if (!in.ChainKeepsStrings && !in.LoadKeepsFiles) close_all_files_quietly(in);
   if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
   reset_data_pointer(in);
   in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;

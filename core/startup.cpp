@@ -3,12 +3,14 @@
 #include <string>
 
 #include "console/console_output.h"
+#include "console/screen_editor.h"
 #include "core/clear.h"
 #include "core/error.h"
 #include "core/exit_path.h"
 #include "core/interp.h"
 #include "files/channel.h"
 #include "platform/memory.h"
+#include "values/machine_access.h"
 
 namespace tarvic {
 
@@ -197,8 +199,10 @@ void start_interpreter(Interp& in) {
   in.ws.set_byte(fixed::kEmptyStatement + 2, 0);
   in.ws.set_byte(fixed::kEmptyStatement + 3, 0);
   in.ProtectedProgram = false;
+  usr_table_startup(in);
   in.ErrNumber = 0;
   devices_startup(in);
+  screen_editor_start(in);
 
   // Step 10.
   TailOptions o = parse_command_tail(in, in.CommandTail);

@@ -6,15 +6,20 @@
 
 #include "console/keyboard_functions.h"
 #include "console/print.h"
+#include "console/screen_statements.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
+#include "files/file_io.h"
+#include "core/trap_statements.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
 #include "values/eval_functions.h"
+#include "values/machine_access.h"
 #include "values/math_functions.h"
 #include "values/string_functions.h"
+#include "values/user_functions.h"
 
 namespace tarvic {
 
@@ -38,18 +43,18 @@ constexpr FunctionEntry kFunctions[] = {
     {fn::Sin, "SIN", ParenSingle, fn_sin},    {fn::Log, "LOG", ParenSingle, fn_log},
     {fn::Exp, "EXP", ParenSingle, fn_exp},    {fn::Cos, "COS", ParenSingle, fn_cos},
     {fn::Tan, "TAN", ParenSingle, fn_tan},    {fn::Atn, "ATN", ParenSingle, fn_atn},
-    {fn::Fre, "FRE", Paren, fn_fre},          {fn::Inp, "INP", Paren, not_built},
+    {fn::Fre, "FRE", Paren, fn_fre},          {fn::Inp, "INP", Paren, fn_inp},
     {fn::Pos, "POS", Paren, fn_pos},          {fn::Len, "LEN", Paren, fn_len},
     {fn::Str, "STR$", Paren, fn_str},         {fn::Val, "VAL", Paren, fn_val},
     {fn::Asc, "ASC", Paren, fn_asc},          {fn::Chr, "CHR$", Paren, fn_chr},
-    {fn::Peek, "PEEK", Paren, not_built},     {fn::Space, "SPACE$", Paren, fn_space},
+    {fn::Peek, "PEEK", Paren, fn_peek},       {fn::Space, "SPACE$", Paren, fn_space},
     {fn::Oct, "OCT$", Paren, fn_oct},         {fn::Hex, "HEX$", Paren, fn_hex},
     {fn::Lpos, "LPOS", Paren, fn_lpos},       {fn::Cint, "CINT", Paren, fn_cint},
     {fn::Csng, "CSNG", Paren, fn_csng},       {fn::Cdbl, "CDBL", Paren, fn_cdbl},
     {fn::Fix, "FIX", Paren, fn_fix},          {fn::Pen, "PEN", Paren, not_built},
     {fn::Stick, "STICK", Paren, not_built},   {fn::Strig, "STRIG", Paren, not_built},
-    {fn::Eof, "EOF", Paren, not_built},       {fn::Loc, "LOC", Paren, not_built},
-    {fn::Lof, "LOF", Paren, not_built},
+    {fn::Eof, "EOF", Paren, fn_eof},          {fn::Loc, "LOC", Paren, fn_loc},
+    {fn::Lof, "LOF", Paren, fn_lof},
 };
 
 // 0xFD: codes 0x87..0x8A and 0x8C..0x8F have no keyword (error 2).
@@ -62,8 +67,8 @@ constexpr FunctionEntry kExtFunctions[] = {
 
 // 0xFE: the statement keywords that are functions inside an expression.
 constexpr FunctionEntry kStatementFunctions[] = {
-    {xstmt::Date, "DATE$", Own, not_built},      {xstmt::Time, "TIME$", Own, not_built},
-    {xstmt::Play, "PLAY", Own, not_built},       {xstmt::Timer, "TIMER", Own, not_built},
+    {xstmt::Date, "DATE$", Own, fn_date},        {xstmt::Time, "TIME$", Own, fn_time},
+    {xstmt::Play, "PLAY", Own, not_built},       {xstmt::Timer, "TIMER", Own, fn_timer},
     {xstmt::Erdev, "ERDEV", Own, not_built},     {xstmt::Ioctl, "IOCTL", Own, not_built},
     {xstmt::Environ, "ENVIRON", Own, not_built}, {xstmt::Pmap, "PMAP", Own, not_built},
 };
@@ -71,15 +76,15 @@ constexpr FunctionEntry kStatementFunctions[] = {
 // One-byte keywords that start an operand. INPUT is INPUT$ and SCREEN the SCREEN function.
 constexpr FunctionEntry kKeywordFunctions[] = {
     {tok::Input, "INPUT$", Own, fn_input_string},
-    {tok::Screen, "SCREEN", Own, not_built},
-    {tok::Usr, "USR", Own, not_built},
-    {tok::Fn, "FN", Own, not_built},
+    {tok::Screen, "SCREEN", Own, fn_screen},
+    {tok::Usr, "USR", Own, fn_usr},
+    {tok::Fn, "FN", Own, fn_fn},
     {tok::Erl, "ERL", Own, fn_erl},
     {tok::Err, "ERR", Own, fn_err},
     {tok::String, "STRING$", Own, fn_string},
     {tok::Instr, "INSTR", Own, fn_instr},
     {tok::Varptr, "VARPTR", Own, fn_varptr},
-    {tok::Csrlin, "CSRLIN", Own, not_built},
+    {tok::Csrlin, "CSRLIN", Own, fn_csrlin},
     {tok::Point, "POINT", Own, not_built},
     {tok::Inkey, "INKEY$", Own, fn_inkey},
 };
@@ -202,9 +207,6 @@ const FunctionEntry* function_entry(uint8_t prefix, uint8_t code) {
   }
 }
 
-// No files are open until the file system exists.
-uint16_t varptr_file(Interp&, int16_t) {
-  raise_error(Err::BadFileNumber);
-}
+// ^ with an exponent that binary exponentiation does not cover needs EXP and LOG.
 
 }  // namespace tarvic
