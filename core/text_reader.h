@@ -45,11 +45,19 @@ constexpr int constant_length(uint8_t c) {
   if (c == cst::Double) return 8;
   return 2;  // 0x0B..0x0E, 0x1C
 }
+// One bit for each constant code below 0x20.
+inline constexpr uint32_t kConstantCodes = 0xBFFEF800u;
 constexpr bool is_constant(uint8_t c) {
-  return constant_length(c) >= 0;
+  return c < 0x20 && ((kConstantCodes >> c) & 1);
 }
+static_assert([] {
+  for (int c = 0; c < 256; ++c)
+    if (is_constant(static_cast<uint8_t>(c)) != (constant_length(static_cast<uint8_t>(c)) >= 0))
+      return false;
+  return true;
+}());
 constexpr bool is_blank(uint8_t c) {
-  return c == ' ' || c == '\t' || c == '\n';
+  return c <= ' ' && ((1ull << c) & ((1ull << ' ') | (1ull << '\t') | (1ull << '\n')));
 }
 constexpr bool is_statement_end(uint8_t c) {
   return c == 0 || c == ':';

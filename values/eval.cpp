@@ -67,6 +67,17 @@ uint8_t read_relational(Interp& in) {
   return mask;
 }
 
+// The operand as a single when it is a single or an integer (integers convert exactly).
+bool as_single(const Value& v, Single& s) {
+  if (v.type == ValueType::Single) {
+    s = v.num.s;
+    return true;
+  }
+  if (v.type != ValueType::Integer) return false;
+  s = int_to_single(v.num.i);
+  return true;
+}
+
 void relational(Interp& in, Value& acc, uint8_t mask) {
   Value right;
   right_operand(in, kRelational, acc, right);
@@ -76,6 +87,9 @@ void relational(Interp& in, Value& acc, uint8_t mask) {
     order = string_compare(in, string_at(in, acc.desc), string_at(in, right.desc));
     string_free_temp(in, right.desc);
     string_free_temp(in, acc.desc);
+  } else if (Single x, y; (acc.type == ValueType::Single || right.type == ValueType::Single) &&
+                          as_single(acc, x) && as_single(right, y)) {
+    order = single_compare(x, y);  // the common case: no double on either side
   } else {
     order = arith_compare(in, acc.num, right.num);
   }
@@ -138,17 +152,6 @@ void integer_operator(Interp& in, uint8_t op, uint8_t prec, Value& acc) {
     default:
       return set_number(acc, checked(in, int_div(a, b)));
   }
-}
-
-// The operand as a single when it is a single or an integer (integers convert exactly).
-bool as_single(const Value& v, Single& s) {
-  if (v.type == ValueType::Single) {
-    s = v.num.s;
-    return true;
-  }
-  if (v.type != ValueType::Integer) return false;
-  s = int_to_single(v.num.i);
-  return true;
 }
 
 // + - * / when the wider type is single: the common case, straight to the single routines.
