@@ -65,6 +65,7 @@ struct Interp {
   uint16_t StringFree = 0, StringTop = 0, StackLimit = 0, StackTop = 0;
   uint16_t StatementStackBase = 0, MemoryCeiling = 0;
   uint16_t SP = 0;  // the machine stack pointer: frames live in [SP, StackTop)
+  uint16_t DefSeg = ws.segment();  // the segment PEEK, POKE, BLOAD, BSAVE, USR and CALL address
 
   // Start-up configuration.
   uint16_t CurrentLine = kStartupLine;

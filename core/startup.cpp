@@ -9,6 +9,7 @@
 #include "core/interp.h"
 #include "files/channel.h"
 #include "platform/memory.h"
+#include "values/machine_access.h"
 
 namespace tarvic {
 
@@ -197,6 +198,7 @@ void start_interpreter(Interp& in) {
   in.ws.set_byte(fixed::kEmptyStatement + 2, 0);
   in.ws.set_byte(fixed::kEmptyStatement + 3, 0);
   in.ProtectedProgram = false;
+  usr_table_startup(in);
   in.ErrNumber = 0;
   devices_startup(in);
 

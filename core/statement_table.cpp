@@ -19,8 +19,10 @@
 #include "core/statement_loop.h"
 #include "files/program_files.h"
 #include "files/system_command.h"
+#include "values/machine_access.h"
 #include "values/math_functions.h"
 #include "values/statements.h"
+#include "values/user_functions.h"
 
 namespace tarvic {
 
@@ -54,7 +56,11 @@ constexpr Entry kEntries[] = {
     {0, 0x93, stmt_list},       // LIST
     {0, 0x94, stmt_new},        // NEW
     {0, 0x95, stmt_on},         // ON
+    {0, 0x96, stmt_wait},       // WAIT
+    {0, 0x97, stmt_def},        // DEF
+    {0, 0x98, stmt_poke},       // POKE
     {0, 0x99, stmt_cont},       // CONT
+    {0, 0x9C, stmt_out},        // OUT
     {0, 0x9D, stmt_lprint},     // LPRINT
     {0, 0x9E, stmt_llist},      // LLIST
     {0, 0xA1, stmt_else},       // ELSE
@@ -74,6 +80,7 @@ constexpr Entry kEntries[] = {
     {0, 0xB0, stmt_line},       // LINE (LINE INPUT for now)
     {0, 0xB1, stmt_while},      // WHILE
     {0, 0xB2, stmt_wend},       // WEND
+    {0, 0xB3, stmt_call},       // CALL
     {0, 0xB7, stmt_write},      // WRITE
     {0, 0xB8, stmt_option},     // OPTION
     {0, 0xB9, stmt_randomize},  // RANDOMIZE
@@ -81,6 +88,7 @@ constexpr Entry kEntries[] = {
     {0, 0xBD, stmt_merge},      // MERGE
     {0, 0xBE, stmt_save},       // SAVE
     {0xFE, 0x83, stmt_system},  // SYSTEM
+    {0xFE, 0xA1, stmt_calls},   // CALLS
 };
 
 // Every token has at most one entry.

@@ -5,12 +5,14 @@
 #include "platform/dos_files.h"
 #include "platform/host_console.h"
 #include "platform/memory.h"
+#include "platform/port_bus.h"
 #include "platform/printer_file.h"
 
 namespace tarvic::platform {
 
 struct Machine {
   Memory memory;
+  PortBus ports;  // in8/out8 to the devices behind the I/O ports
   HostConsole console;
   Dos dos{memory, console};
   DosFiles files;       // the file services of DOS on the host folders

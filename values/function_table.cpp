@@ -13,8 +13,10 @@
 #include "values/eval.h"
 #include "values/eval_arith.h"
 #include "values/eval_functions.h"
+#include "values/machine_access.h"
 #include "values/math_functions.h"
 #include "values/string_functions.h"
+#include "values/user_functions.h"
 
 namespace tarvic {
 
@@ -38,11 +40,11 @@ constexpr FunctionEntry kFunctions[] = {
     {fn::Sin, "SIN", ParenSingle, fn_sin},    {fn::Log, "LOG", ParenSingle, fn_log},
     {fn::Exp, "EXP", ParenSingle, fn_exp},    {fn::Cos, "COS", ParenSingle, fn_cos},
     {fn::Tan, "TAN", ParenSingle, fn_tan},    {fn::Atn, "ATN", ParenSingle, fn_atn},
-    {fn::Fre, "FRE", Paren, fn_fre},          {fn::Inp, "INP", Paren, not_built},
+    {fn::Fre, "FRE", Paren, fn_fre},          {fn::Inp, "INP", Paren, fn_inp},
     {fn::Pos, "POS", Paren, fn_pos},          {fn::Len, "LEN", Paren, fn_len},
     {fn::Str, "STR$", Paren, fn_str},         {fn::Val, "VAL", Paren, fn_val},
     {fn::Asc, "ASC", Paren, fn_asc},          {fn::Chr, "CHR$", Paren, fn_chr},
-    {fn::Peek, "PEEK", Paren, not_built},     {fn::Space, "SPACE$", Paren, fn_space},
+    {fn::Peek, "PEEK", Paren, fn_peek},     {fn::Space, "SPACE$", Paren, fn_space},
     {fn::Oct, "OCT$", Paren, fn_oct},         {fn::Hex, "HEX$", Paren, fn_hex},
     {fn::Lpos, "LPOS", Paren, fn_lpos},       {fn::Cint, "CINT", Paren, fn_cint},
     {fn::Csng, "CSNG", Paren, fn_csng},       {fn::Cdbl, "CDBL", Paren, fn_cdbl},
@@ -72,8 +74,8 @@ constexpr FunctionEntry kStatementFunctions[] = {
 constexpr FunctionEntry kKeywordFunctions[] = {
     {tok::Input, "INPUT$", Own, fn_input_string},
     {tok::Screen, "SCREEN", Own, not_built},
-    {tok::Usr, "USR", Own, not_built},
-    {tok::Fn, "FN", Own, not_built},
+    {tok::Usr, "USR", Own, fn_usr},
+    {tok::Fn, "FN", Own, fn_fn},
     {tok::Erl, "ERL", Own, fn_erl},
     {tok::Err, "ERR", Own, fn_err},
     {tok::String, "STRING$", Own, fn_string},
