@@ -31,6 +31,8 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string>& ar
         opts.help = true;
       } else if (a == "--version") {
         opts.version = true;
+      } else if (a == "--virtual-clock") {
+        opts.virtual_clock = true;
       } else if (a == "--printer" || a.rfind("--printer=", 0) == 0) {
         if (a == "--printer") {
           if (i + 1 >= args.size()) {
@@ -66,6 +68,8 @@ std::string host_usage() {
          "  --version         show the version and exit\n"
          "  --printer FILE    the standard printer writes to FILE (default: tarvic.prn in the\n"
          "                    current folder)\n"
+         "  --virtual-clock   time advances one timer tick (1/18.2 s) per statement executed,\n"
+         "                    from 01-01-1980 00:00:00: reproducible TIMER and ON TIMER\n"
          "  --                end of host options\n"
          "\n"
          "PROGRAM may be a name as the interpreter knows it (default extension .BAS) or a host\n"

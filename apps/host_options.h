@@ -11,6 +11,7 @@ struct HostOptions {
   std::string command_tail;  // what the interpreter sees as its command tail
   std::string host_program;  // a program named by a host path ("" = none)
   std::string printer_file;  // where the standard printer writes ("" = the default)
+  bool virtual_clock = false;  // --virtual-clock: time follows the statements executed
   bool help = false;
   bool version = false;
 };

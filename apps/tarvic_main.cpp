@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
   }
   auto machine = std::make_unique<tarvic::platform::Machine>();
   if (!opts->printer_file.empty()) machine->printer.set_path(opts->printer_file);
-  tarvic::RunOptions run{opts->command_tail, opts->host_program};
+  tarvic::RunOptions run{opts->command_tail, opts->host_program, opts->virtual_clock};
   return tarvic::run_tarvic(*machine, run);
 }

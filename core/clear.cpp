@@ -4,6 +4,7 @@
 #include "core/clear.h"
 
 #include "core/data_read.h"
+#include "core/event_traps.h"
 #include "core/interp.h"
 #include "files/channel.h"
 #include "values/eval_state.h"
@@ -20,6 +21,7 @@ void reset_stack(Interp& in) {
 }
 
 void clear_all(Interp& in, uint16_t textpos) {
+  clear_event_traps(in);
   in.InErrorHandler = 0;
   in.OnErrorLine = 0;
   in.ContPtr = 0;

@@ -5,6 +5,7 @@
 #include "console/console_output.h"
 #include "core/error.h"
 #include "core/exit_path.h"
+#include "core/event_traps.h"
 #include "core/interp.h"
 #include "core/program_store.h"
 #include "core/statement_loop.h"
@@ -96,6 +97,7 @@ void on_error_goto(Interp& in) {
 }
 
 void stmt_resume(Interp& in) {
+  key_trapping_running(in, true);
   if (!in.InErrorHandler) {
     in.OnErrorLine = 0;
     raise_error(Err::ResumeWithoutError);

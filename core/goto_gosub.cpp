@@ -1,6 +1,7 @@
 // GOTO, GOSUB and RETURN.
 #include "core/control_flow.h"
 #include "core/error.h"
+#include "core/event_traps.h"
 #include "core/keywords.h"
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
@@ -28,9 +29,9 @@ void stmt_return(Interp& in) {
   }
   uint16_t line = in.ws.word(static_cast<uint16_t>(p + frame::kGosubLine));
   uint16_t back = in.ws.word(static_cast<uint16_t>(p + frame::kGosubReturn));
-  // The trap entry of an event-trap GOSUB (p + kGosubTrap) is re-armed here once event trapping
-  // keeps its state table.
+  uint16_t trap_entry = in.ws.word(static_cast<uint16_t>(p + frame::kGosubTrap));
   in.SP = static_cast<uint16_t>(p + frame::kGosubSize);
+  trap_return(in, trap_entry);  // an event trap's GOSUB re-arms its entry
   uint8_t c = current_char(in);
   if (c == cst::LineNumber || c == cst::LinePointer) {
     jump_to_line(in);

@@ -8,6 +8,7 @@
 #include "core/data_read.h"
 #include "core/statement_loop.h"
 #include "core/workspace.h"
+#include "machine/machine_layer.h"
 #include "platform/machine.h"
 #include "values/eval_state.h"
 #include "values/number.h"
@@ -100,6 +101,11 @@ struct Interp {
   StopKind Stop = StopKind::None;  // END, STOP or the break key asked the loop to stop
   bool SkipOk = false;  // the line ends in direct mode without "Ok" (AUTO, DELETE)
   bool ChainKeepsStrings = false;  // a CHAIN that keeps variables and strings is in progress
+
+  // Event trapping (core/event_traps.h) and the machine layer beneath the interpreter.
+  uint8_t TrapPendingCount = 0;
+  bool PrinterEcho = false;  // the printer-echo key: console output goes to the printer too
+  machine::MachineLayer layer{machine};
 
   // Errors.
   uint8_t ErrNumber = 0;

@@ -8,6 +8,7 @@
 #include "core/interp.h"
 #include "core/startup.h"
 #include "files/program_files.h"
+#include "machine/machine_layer.h"
 
 namespace tarvic {
 
@@ -15,6 +16,7 @@ int run_tarvic(platform::Machine& machine, const RunOptions& options) {
   Interp in(machine);
   in.CommandTail = options.command_tail;
   in.HostProgram = options.host_program;
+  machine.clock.set_virtual(options.virtual_clock);
   try {
     try {
       start_interpreter(in);
@@ -36,6 +38,7 @@ int run_tarvic(platform::Machine& machine, const RunOptions& options) {
     direct_mode_loop(in, true);
   } catch (const InterpreterExit&) {
   }
+  machine::machine_end(in.layer);
   console_flush(in);
   return 0;
 }

@@ -10,6 +10,7 @@ struct Machine;
 struct RunOptions {
   std::string command_tail;
   std::string host_program;  // a program named by a host path
+  bool virtual_clock = false;  // ticks follow executed statements (platform/clock.h)
 };
 
 // Runs until SYSTEM, the end of input or a start-up error; returns the host exit status (0).

@@ -9,6 +9,7 @@
 #include "core/keywords.h"
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
+#include "core/trap_statements.h"
 #include "values/eval.h"
 
 namespace tarvic {
@@ -37,8 +38,10 @@ void stmt_on(Interp& in) {
     on_error_goto(in);
     return;
   }
-  // The ON event forms (ON KEY(n) GOSUB ...) belong to event trapping, which is not built yet.
-  if (names_event_source(in, in.TextPtr)) raise_error(Err::Syntax);
+  if (names_event_source(in, in.TextPtr)) {
+    on_event_gosub(in);  // ON KEY(n), COM(n), STRIG(n), TIMER(s), PLAY(n), PEN ... GOSUB
+    return;
+  }
   on_goto_gosub(in);
 }
 

@@ -5,6 +5,7 @@
 #include "console/console_output.h"
 #include "core/error.h"
 #include "core/error_handling.h"
+#include "core/event_traps.h"
 #include "core/interp.h"
 #include "core/program_store.h"
 #include "core/statement_table.h"
@@ -52,6 +53,7 @@ void trace_line(Interp& in) {
 // Stopping, shared by END, STOP, the break key and the end of the program.
 void stop_execution(Interp& in, StopKind kind) {
   if (in.CurrentLine != kDirectLine) {
+    key_trapping_running(in, false);
     in.ContLine = in.CurrentLine;
     in.ContPtr = kind == StopKind::Break ? in.StatementStart : in.TextPtr;
   }
@@ -64,6 +66,10 @@ void statement_loop(Interp& in) {
   Workspace& ws = in.ws;
   for (;;) {
     in.DosErrorFlag = 0;
+    if (--in.layer.look_countdown == 0) [[unlikely]] {
+      between_statements(in);  // pending traps, then the machine's events
+      if (in.Stop != StopKind::None) break;
+    }
     in.StatementStackBase = in.SP;
     in.StatementStart = in.TextPtr;
     uint8_t c = ws.byte(in.TextPtr);
@@ -74,6 +80,7 @@ void statement_loop(Interp& in) {
         stop_execution(in, StopKind::EndOfProgram);
         return;
       }
+      if (in.CurrentLine >= kStartupLine) key_trapping_running(in, true);
       in.CurrentLine = ws.word(in.TextPtr + 3);
       if (in.TraceOn) trace_line(in);
       in.TextPtr += 4;  // onto the line number's last byte: next_char reads the text
@@ -83,13 +90,11 @@ void statement_loop(Interp& in) {
     c = next_char(in);
     if (c == ':' || c == 0) continue;
     dispatch(in, c);
-    if (in.Stop != StopKind::None) {
-      StopKind kind = in.Stop;
-      in.Stop = StopKind::None;
-      stop_execution(in, kind);
-      return;
-    }
+    if (in.Stop != StopKind::None) break;
   }
+  StopKind kind = in.Stop;
+  in.Stop = StopKind::None;
+  stop_execution(in, kind);
 }
 
 }  // namespace
@@ -109,6 +114,7 @@ void run_statements(Interp& in, uint16_t ptr) {
       return;
     } catch (const BasicError& e) {
       in.Stop = StopKind::None;
+      if (in.CurrentLine < kStartupLine) key_trapping_running(in, false);
       if (!take_error(in, e.number)) return;  // reported: direct mode follows
     }
   }
@@ -173,6 +179,7 @@ void stmt_cont(Interp& in) {
   expect_statement_end(in);
   if (in.ContPtr == 0) raise_error(Err::CantContinue);
   in.CurrentLine = in.ContLine;
+  key_trapping_running(in, true);
   in.TextPtr = in.ContPtr;
 }
 

@@ -17,6 +17,7 @@
 #include "core/renum.h"
 #include "core/run_command.h"
 #include "core/statement_loop.h"
+#include "core/trap_statements.h"
 #include "files/program_files.h"
 #include "files/system_command.h"
 #include "values/machine_access.h"
@@ -87,7 +88,14 @@ constexpr Entry kEntries[] = {
     {0, 0xBC, stmt_load},       // LOAD
     {0, 0xBD, stmt_merge},      // MERGE
     {0, 0xBE, stmt_save},       // SAVE
+    {0, 0xC1, stmt_motor},      // MOTOR
+    {0, 0xC9, stmt_key},        // KEY: KEY(n) ON/OFF/STOP
     {0xFE, 0x83, stmt_system},  // SYSTEM
+    {0xFE, 0x8D, stmt_date},    // DATE$ =
+    {0xFE, 0x8E, stmt_time},    // TIME$ =
+    {0xFE, 0x90, stmt_com},     // COM(n) ON/OFF/STOP
+    {0xFE, 0x93, stmt_play_trap}, // PLAY ON/OFF/STOP
+    {0xFE, 0x94, stmt_timer},   // TIMER ON/OFF/STOP
     {0xFE, 0xA1, stmt_calls},   // CALLS
 };
 
@@ -104,7 +112,8 @@ StatementTables build() {
   StatementTables t;
   t.one.fill(stmt_syntax_error);
   t.ext.fill(stmt_syntax_error);
-  t.pen = t.strig = stmt_syntax_error;
+  t.pen = stmt_pen;
+  t.strig = stmt_strig;
   t.let = stmt_let;
   t.mid = stmt_mid;
   for (const Entry& e : kEntries) {

@@ -1,9 +1,15 @@
-// The whole stand-in machine: memory, the console handles, DOS and its files, the printer.
-// One per interpreter run.
+// The whole stand-in machine: memory, the console handles, DOS and its files, the printer, the
+// interrupt vectors, the BIOS, the keyboard and the clock. One per interpreter run.
 #pragma once
+#include <functional>
+
+#include "platform/bios.h"
+#include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/dos_files.h"
 #include "platform/host_console.h"
+#include "platform/interrupts.h"
+#include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/port_bus.h"
 #include "platform/printer_file.h"
@@ -17,6 +23,13 @@ struct Machine {
   Dos dos{memory, console};
   DosFiles files;       // the file services of DOS on the host folders
   PrinterFile printer;  // DOS handle 4
+  Interrupts interrupts{memory};
+  Keyboard keyboard;
+  Clock clock;
+  Bios bios{memory, interrupts, keyboard};
+  // The front end's look at its host input, run first whenever interrupts are serviced: it
+  // pushes the keys that arrived into `keyboard` without blocking.
+  std::function<void()> host_poll;
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {}
 };
 

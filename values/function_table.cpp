@@ -10,6 +10,7 @@
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
+#include "core/trap_statements.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
 #include "values/eval_functions.h"
@@ -64,8 +65,8 @@ constexpr FunctionEntry kExtFunctions[] = {
 
 // 0xFE: the statement keywords that are functions inside an expression.
 constexpr FunctionEntry kStatementFunctions[] = {
-    {xstmt::Date, "DATE$", Own, not_built},      {xstmt::Time, "TIME$", Own, not_built},
-    {xstmt::Play, "PLAY", Own, not_built},       {xstmt::Timer, "TIMER", Own, not_built},
+    {xstmt::Date, "DATE$", Own, fn_date},        {xstmt::Time, "TIME$", Own, fn_time},
+    {xstmt::Play, "PLAY", Own, not_built},       {xstmt::Timer, "TIMER", Own, fn_timer},
     {xstmt::Erdev, "ERDEV", Own, not_built},     {xstmt::Ioctl, "IOCTL", Own, not_built},
     {xstmt::Environ, "ENVIRON", Own, not_built}, {xstmt::Pmap, "PMAP", Own, not_built},
 };

@@ -1,0 +1,56 @@
+#include "platform/interrupts.h"
+
+#include "platform/machine.h"
+
+namespace tarvic::platform {
+
+uint32_t Interrupts::add_routine(uint16_t segment, Routine r) {
+  uint16_t offset = 0x0100;
+  for (const Entry& e : routines_) {
+    if (e.address >> 16 == segment) offset = static_cast<uint16_t>((e.address & 0xFFFF) + 0x10);
+  }
+  uint32_t address = far_address(segment, offset);
+  routines_.push_back({address, std::move(r)});
+  return address;
+}
+
+uint32_t Interrupts::vector(uint8_t n) const {
+  uint32_t at = uint32_t{n} * 4;
+  return uint32_t{mem_.byte(at)} | uint32_t{mem_.byte(at + 1)} << 8 |
+         uint32_t{mem_.byte(at + 2)} << 16 | uint32_t{mem_.byte(at + 3)} << 24;
+}
+
+void Interrupts::set_vector(uint8_t n, uint32_t address) {
+  uint32_t at = uint32_t{n} * 4;
+  for (int i = 0; i < 4; ++i) mem_.set_byte(at + i, static_cast<uint8_t>(address >> (8 * i)));
+}
+
+void Interrupts::call(uint32_t address) {
+  for (const Entry& e : routines_) {
+    if (e.address == address) {
+      e.routine();
+      return;
+    }
+  }
+}
+
+void service_interrupts(Machine& m) {
+  if (m.host_poll) m.host_poll();
+  for (uint64_t due = m.clock.ticks_due(); m.clock.ticks_delivered() < due;) {
+    m.clock.count_delivered();
+    m.interrupts.raise(vec::Timer);
+  }
+  while (!m.keyboard.empty() && m.bios.key_buffer_free() > 0) {
+    m.keyboard.begin_delivery();
+    m.memory.set_byte(Bios::kShiftFlags, m.keyboard.current().shift);
+    m.interrupts.raise(vec::Keyboard);
+    m.keyboard.end_delivery();
+  }
+}
+
+void idle_wait(Machine& m) {
+  m.clock.idle();
+  service_interrupts(m);
+}
+
+}  // namespace tarvic::platform
