@@ -18,7 +18,12 @@
 #include "core/run_command.h"
 #include "core/statement_loop.h"
 #include "core/trap_statements.h"
+#include "files/chain.h"
+#include "files/dos_commands.h"
+#include "files/environ.h"
+#include "files/memory_image.h"
 #include "files/program_files.h"
+#include "files/shell.h"
 #include "files/system_command.h"
 #include "values/machine_access.h"
 #include "values/math_functions.h"
@@ -89,8 +94,21 @@ constexpr Entry kEntries[] = {
     {0, 0xBD, stmt_merge},      // MERGE
     {0, 0xBE, stmt_save},       // SAVE
     {0, 0xC1, stmt_motor},      // MOTOR
+    {0, 0xC2, stmt_bsave},      // BSAVE
+    {0, 0xC3, stmt_bload},      // BLOAD
     {0, 0xC9, stmt_key},        // KEY: KEY(n) ON/OFF/STOP
+    {0xFE, 0x81, stmt_files},   // FILES
     {0xFE, 0x83, stmt_system},  // SYSTEM
+    {0xFE, 0x84, stmt_name},    // NAME
+    {0xFE, 0x87, stmt_kill},    // KILL
+    {0xFE, 0x8B, stmt_common},  // COMMON
+    {0xFE, 0x8C, stmt_chain},   // CHAIN
+    {0xFE, 0x96, stmt_ioctl},   // IOCTL
+    {0xFE, 0x97, stmt_chdir},   // CHDIR
+    {0xFE, 0x98, stmt_mkdir},   // MKDIR
+    {0xFE, 0x99, stmt_rmdir},   // RMDIR
+    {0xFE, 0x9A, stmt_shell},   // SHELL
+    {0xFE, 0x9B, stmt_environ}, // ENVIRON
     {0xFE, 0x8D, stmt_date},    // DATE$ =
     {0xFE, 0x8E, stmt_time},    // TIME$ =
     {0xFE, 0x90, stmt_com},     // COM(n) ON/OFF/STOP

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_find.h"
+
 namespace tarvic::platform {
 
 // DOS error codes (function 59h's extended codes share the low numbers).
@@ -32,7 +34,17 @@ inline constexpr uint16_t kNoMoreFiles = 18;
 inline constexpr uint16_t kWriteFault = 29;
 inline constexpr uint16_t kReadFault = 30;
 inline constexpr uint16_t kFileExists = 80;
+inline constexpr uint16_t kFailOnCritical = 83;  // the critical-error handler failed the call
 }  // namespace dos_error
+
+// What the critical-error handler (interrupt 24h) is told of the last critical error: the
+// error code (2 = drive not ready), the device's attribute word (bit 15 clear for a disk) and
+// its name ("A:" for a disk).
+struct CriticalError {
+  uint8_t code = 0;
+  uint16_t attribute = 0;
+  std::string device;
+};
 
 // Open mode byte of function 3Dh: access in bits 0-2, sharing in bits 4-6, bit 7 no-inherit.
 namespace dos_open {
@@ -107,6 +119,21 @@ class DosFiles {
 
   // 59h
   const DosExtendedError& extended_error() const { return last_error_; }
+  // The record of the last critical error (a drive letter without a folder is not ready).
+  const CriticalError& critical_error() const { return critical_; }
+
+  // ---- Searches, free space and the host side of folders (platform/dos_find.cpp and
+  // platform/dos_dirs.cpp) ----
+  // 4Eh: the entries of the folder `pattern` names whose 8.3 names match its last component
+  // by DOS's wildcard rules; `attributes` 0x10 lets folders in. No match is error 18.
+  uint16_t find_first(std::string_view pattern, uint8_t attributes, DosSearch& search,
+                      DosFoundEntry& entry);
+  // 4Fh: the next match; error 18 after the last.
+  uint16_t find_next(DosSearch& search, DosFoundEntry& entry);
+  // 36h: the free space of a drive (0 = current, 1 = A).
+  uint16_t free_space(uint8_t drive, DiskSpace& space) const;
+  // The host folder that is the current folder of the current drive (SHELL runs there).
+  std::string current_host_folder() const;
 
  private:
   struct Drive {
@@ -137,12 +164,14 @@ class DosFiles {
   const Handle* find(uint16_t handle) const;
   uint16_t fail(uint16_t code);
   uint16_t ok() { return 0; }
+  uint16_t not_ready(uint8_t drive) const;
 
   std::vector<Drive> drives_;
   uint8_t current_drive_ = 2;  // C:
   std::vector<Handle> handles_;
   uint32_t temp_counter_ = 0;
   mutable DosExtendedError last_error_;
+  mutable CriticalError critical_;
 };
 
 // The DOS form of one name: upper case, at most 8 characters and an extension of at most 3

@@ -17,6 +17,9 @@ class HostConsole {
 
   bool stdin_is_terminal() const { return in_tty_; }
   bool stdout_is_terminal() const { return out_tty_; }
+  // The host descriptors behind handles 0 and 1 (a program SHELL starts inherits them).
+  int in_fd() const { return in_fd_; }
+  int out_fd() const { return out_fd_; }
 
   // One byte from handle 0; false at the end of input.
   bool read_byte(uint8_t& b);
