@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvic {
@@ -11,6 +12,8 @@ struct HostOptions {
   std::string command_tail;  // what the interpreter sees as its command tail
   std::string host_program;  // a program named by a host path ("" = none)
   std::string printer_file;  // where the standard printer writes ("" = the default)
+  // --drive X=PATH: drive letters mapped to host folders, in the order given.
+  std::vector<std::pair<char, std::string>> drives;
   bool virtual_clock = false;  // --virtual-clock: time follows the statements executed
   bool help = false;
   bool version = false;

@@ -28,6 +28,12 @@ int main(int argc, char** argv) {
   }
   auto machine = std::make_unique<tarvic::platform::Machine>();
   if (!opts->printer_file.empty()) machine->printer.set_path(opts->printer_file);
+  for (const auto& [letter, folder] : opts->drives) {
+    if (!machine->files.map_drive(letter, folder)) {
+      std::fprintf(stderr, "tarvic: --drive %c=%s: no such folder\n", letter, folder.c_str());
+      return 2;
+    }
+  }
   tarvic::RunOptions run{opts->command_tail, opts->host_program, opts->virtual_clock};
   return tarvic::run_tarvic(*machine, run);
 }
