@@ -251,11 +251,13 @@ void stmt_files(Interp& in) {
 void stmt_kill(Interp& in) {
   std::string text = read_text(in);
   expect_statement_end(in);
+  if (bad_prefix(text)) raise_error(Err::BadFileName);
+  std::string_view part = last_part(text);
+  bool device = text.find(':') != std::string::npos && text.find(':') > 1;
+  if (!device && !part.empty() && part[0] == '.') raise_error(Err::PathNotFound);
+  if (!device && over_long(text)) raise_error(Err::BadFileName);
   FileSpec spec = parse_file_spec(text, SpecUse::DosCommand);
   if (spec.is_device()) raise_error(Err::DeviceUnavailable);
-  std::string_view part = last_part(text);
-  if (!part.empty() && part[0] == '.') raise_error(Err::PathNotFound);
-  if (over_long(text)) raise_error(Err::BadFileName);
   platform::DosFiles& files = in.machine.files;
   platform::DosSearch search;
   platform::DosFoundEntry entry;

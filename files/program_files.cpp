@@ -401,7 +401,9 @@ void raise_dos_error(Interp& in, uint16_t code) {
   }
 }
 
-FileSpec read_program_file_name(Interp& in) { return read_file_name(in); }
+FileSpec read_program_file_name(Interp& in) {
+  return read_file_name(in);
+}
 
 void write_file_replacing(Interp& in, const FileSpec& spec, const uint8_t* bytes, size_t n) {
   ProgramOutput out(in, spec);
@@ -414,9 +416,13 @@ ProgramReader::ProgramReader(Interp& in, const FileSpec& spec)
 
 ProgramReader::~ProgramReader() = default;
 
-size_t ProgramReader::read_raw(uint8_t* dst, size_t n) { return file_->read_raw(dst, n); }
+size_t ProgramReader::read_raw(uint8_t* dst, size_t n) {
+  return file_->read_raw(dst, n);
+}
 
-void ProgramReader::read_program(bool merge) { read_into_program(in_, *file_, merge); }
+void ProgramReader::read_program(bool merge) {
+  read_into_program(in_, *file_, merge);
+}
 
 void stmt_load(Interp& in) {
   FileSpec spec = read_file_name(in);
