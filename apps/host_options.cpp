@@ -2,10 +2,23 @@
 
 #include <cctype>
 #include <filesystem>
+#include <string_view>
 
 namespace tarvic {
 
 namespace {
+// The host options that take a value, as "--name VALUE" or "--name=VALUE"; nullptr for others.
+const char* valued_option(const std::string& arg) {
+  for (const char* name : {"--printer", "--display", "--keys", "--dump-screen"}) {
+    std::string_view n(name);
+    if (arg == n ||
+        (arg.size() > n.size() && arg.compare(0, n.size(), n) == 0 && arg[n.size()] == '=')) {
+      return name;
+    }
+  }
+  return nullptr;
+}
+
 // A program given as a host path is kept apart from the tail: the interpreter's option switch
 // is "/" as well, and the tail parser would cut the name at the first slash. A word that does
 // not start with "/" and holds one is a path; one that starts with "/" is a path when the host
@@ -32,17 +45,30 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string>& ar
         opts.help = true;
       } else if (a == "--version") {
         opts.version = true;
+      } else if (a.rfind("--fault=", 0) == 0) {
+        // For tests, not shown by --help: one DOS file call fails as a failing disk would.
+        opts.fault = a.substr(8);
       } else if (a == "--virtual-clock") {
         opts.virtual_clock = true;
-      } else if (a == "--printer" || a.rfind("--printer=", 0) == 0) {
-        if (a == "--printer") {
-          if (i + 1 >= args.size()) {
-            error = "tarvic: option --printer needs a file name";
+      } else if (const char* name = valued_option(a)) {
+        std::string value;
+        if (a.size() > std::string_view(name).size()) {
+          value = a.substr(std::string_view(name).size() + 1);
+        } else if (i + 1 < args.size()) {
+          value = args[++i];
+        } else {
+          error = std::string("tarvic: option ") + name + " needs a value";
+          return std::nullopt;
+        }
+        if (std::string_view(name) == "--printer") opts.printer_file = value;
+        if (std::string_view(name) == "--keys") opts.keys_file = value;
+        if (std::string_view(name) == "--dump-screen") opts.dump_file = value;
+        if (std::string_view(name) == "--display") {
+          if (value != "terminal" && value != "none") {
+            error = "tarvic: --display takes terminal or none, not '" + value + "'";
             return std::nullopt;
           }
-          opts.printer_file = args[++i];
-        } else {
-          opts.printer_file = a.substr(10);
+          opts.display = value;
         }
       } else if (a == "--drive" || a.rfind("--drive=", 0) == 0) {
         std::string map;
@@ -87,6 +113,14 @@ std::string host_usage() {
          "  --version         show the version and exit\n"
          "  --printer FILE    the standard printer writes to FILE (default: tarvic.prn in the\n"
          "                    current folder)\n"
+         "  --display terminal|none\n"
+         "                    terminal: the screen drawn in the terminal (the default when\n"
+         "                    standard input and output are terminals); none: nothing shown,\n"
+         "                    standard input and output read and written as files\n"
+         "  --keys FILE       type the keys of a key script (see README) as the interpreter\n"
+         "                    reads keys; the screen is then the console even with none\n"
+         "  --dump-screen FILE\n"
+         "                    at the end, write the 25 text rows to FILE\n"
          "  --virtual-clock   time advances one timer tick (1/18.2 s) per statement executed,\n"
          "                    from 01-01-1980 00:00:00: reproducible TIMER and ON TIMER\n"
          "  --drive X=FOLDER  drive X: is the host folder FOLDER (default: C: is the current\n"

@@ -1,13 +1,29 @@
-// tarvic: the interpreter's host entry point.
+// tarvic: the interpreter's host entry point. Host options first, then the front end, the
+// interpreter's run, and the front end's last picture and screen dump.
 #include <csignal>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "apps/host_options.h"
 #include "core/interpreter.h"
+#include "frontend/frontend.h"
+#include "platform/fault.h"
+#include "platform/host_signals.h"
 #include "platform/machine.h"
+
+namespace {
+
+tarvic::frontend::FrontendOptions frontend_options(const tarvic::HostOptions& o) {
+  tarvic::frontend::FrontendOptions f;
+  f.display = tarvic::frontend::parse_display(o.display).value_or(tarvic::frontend::Display::Auto);
+  f.keys_file = o.keys_file;
+  f.dump_file = o.dump_file;
+  return f;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
@@ -27,6 +43,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   auto machine = std::make_unique<tarvic::platform::Machine>();
+  if (!opts->fault.empty()) {
+    auto fault = tarvic::platform::parse_fault(opts->fault);
+    if (!fault) {
+      std::fprintf(stderr, "tarvic: unknown fault '%s'\n", opts->fault.c_str());
+      return 2;
+    }
+    machine->files.set_fault(*fault);
+  }
+  tarvic::platform::install_termination_handlers();
   if (!opts->printer_file.empty()) machine->printer.set_path(opts->printer_file);
   for (const auto& [letter, folder] : opts->drives) {
     if (!machine->files.map_drive(letter, folder)) {
@@ -34,6 +59,18 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  auto session = tarvic::frontend::FrontendSession::start(*machine, frontend_options(*opts), error);
+  if (!session) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
   tarvic::RunOptions run{opts->command_tail, opts->host_program, opts->virtual_clock};
-  return tarvic::run_tarvic(*machine, run);
+  run.console_screen = session->console_screen();
+  int status = tarvic::run_tarvic(*machine, run);
+  if (!session->finish(error)) {
+    session.reset();  // the terminal is put back before the message
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  return status;
 }

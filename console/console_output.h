@@ -1,6 +1,6 @@
-// The console's output path: every character PRINT, LIST and the messages write to the screen.
-// It keeps the cursor column (POS), turns a carriage return into CR LF and drops an LF that
-// directly follows a CR. Until the screen editor exists the characters go to standard output.
+// The console's output path: every character PRINT, LIST and the messages write to the screen,
+// through the screen editor's control handling (console/screen_editor.h). While standard
+// output is redirected, or no front end draws the screen, the characters also go there.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -17,5 +17,9 @@ void console_ensure_new_line(Interp& in);
 void console_flush(Interp& in);
 // The cursor stands past the last column: the next character wraps to the next row.
 bool console_wrap_pending(const Interp& in);
+// Text for standard output only (a read's answer that the screen shows already).
+void console_mirror_write(Interp& in, std::string_view s);
+// Text for the screen only (a line the terminal has echoed already).
+void console_screen_write(Interp& in, std::string_view s);
 
 }  // namespace tarvic

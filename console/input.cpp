@@ -11,6 +11,7 @@
 #include "core/keywords.h"
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
+#include "files/file_io.h"
 #include "values/eval_arith.h"
 #include "values/strings.h"
 #include "values/variables.h"
@@ -138,6 +139,7 @@ void assign_string_item(Interp& in, VarRef var, size_t start, size_t length) {
 }  // namespace
 
 void stmt_input(Interp& in) {
+  if (current_char(in) == '#') return input_file(in);
   InputPrompt prompt = read_prompt(in);
   const uint16_t list = in.TextPtr;
   std::vector<ValueType> types = list_types(in);
@@ -177,6 +179,7 @@ void stmt_line(Interp& in) {
 }
 
 void line_input(Interp& in) {
+  if (current_char(in) == '#') return line_input_file(in);
   InputPrompt prompt = read_prompt(in);
   const uint16_t var_at = in.TextPtr;
   if (parse_var_name(in).type != ValueType::String) raise_error(Err::TypeMismatch);

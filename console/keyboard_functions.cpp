@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/text_reader.h"
+#include "files/file_io.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
 #include "values/strings.h"
@@ -21,8 +22,10 @@ Value fn_input_string(Interp& in, FnArgs&) {
   expect_char(in, '(');
   int16_t n = eval_int(in);
   if (n < 1 || n > 255) raise_error(Err::IllegalFunctionCall);
-  // The file form INPUT$(n, #f): no file can be open yet.
-  if (current_char(in) == ',') raise_error(Err::BadFileNumber);
+  if (current_char(in) == ',') {
+    next_char(in);
+    return input_string_file(in, n);
+  }
   expect_char(in, ')');
   uint16_t desc = string_new_temp(in, static_cast<uint16_t>(n));
   uint16_t at = string_at(in, desc).addr;

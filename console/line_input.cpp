@@ -1,6 +1,7 @@
 #include "console/line_input.h"
 
 #include "console/console_output.h"
+#include "console/screen_editor.h"
 #include "core/error.h"
 #include "core/exit_path.h"
 #include "core/interp.h"
@@ -39,6 +40,7 @@ void trim_line_end(std::string& line) {
 }  // namespace
 
 std::optional<std::string> read_console_line(Interp& in, ReadKind kind, bool keep_cursor) {
+  if (screen_editor_active(in)) return screen_read_line(in, kind, keep_cursor);
   std::string line;
   if (!read_raw_line(in, line)) exit_interpreter(in, ExitKind::System);
   // With either side redirected the keys were not seen: the answer is written out.
@@ -48,7 +50,7 @@ std::optional<std::string> read_console_line(Interp& in, ReadKind kind, bool kee
   if (echo) {
     if (!keep_cursor) console_new_line(in);
   } else {
-    in.ConsoleColumn = 0;  // the terminal echoed the line and its Enter
+    console_screen_write(in, line + '\r');  // the terminal echoed the line and its Enter
   }
   return line;
 }

@@ -47,7 +47,7 @@ void stmt_write(Interp& in) {
       next_char(in);
     }
   }
-  // A random file's record is padded here so that the line end closes it (with files).
+  dev_pad_record(in);  // a random file's record ends with the line end
   dev_newline(in);
 }
 

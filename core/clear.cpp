@@ -7,6 +7,7 @@
 #include "core/event_traps.h"
 #include "core/interp.h"
 #include "files/channel.h"
+#include "files/open_close.h"
 #include "values/eval_state.h"
 #include "values/rnd.h"
 
@@ -28,6 +29,7 @@ void clear_all(Interp& in, uint16_t textpos) {
   in.ErrLine = 0;
   if (!in.ChainKeepsStrings) reset_values(in);
   rnd_reset(in.Rnd);
+  if (!in.ChainKeepsStrings && !in.LoadKeepsFiles) close_all_files_quietly(in);
   if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
   reset_data_pointer(in);
   in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;

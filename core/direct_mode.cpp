@@ -2,6 +2,7 @@
 
 #include "console/console_output.h"
 #include "console/line_input.h"
+#include "console/screen_editor.h"
 #include "core/error.h"
 #include "core/error_handling.h"
 #include "core/interp.h"
@@ -87,7 +88,10 @@ void direct_mode_ok(Interp& in) {
   console_write(in, "Ok");
   console_put_char(in, 0xFF);
   console_new_line(in);
-  if (in.ErrNumber == 2) in.ErrNumber = 0;
+  if (in.ErrNumber == 2) {
+    in.ErrNumber = 0;
+    show_syntax_error_line(in);
+  }
 }
 
 bool direct_mode_line(Interp& in, const std::string& typed) {

@@ -26,6 +26,8 @@ bool in_program(const Interp& in) {
   return in.CurrentLine < kStartupLine;
 }
 
+}  // namespace
+
 void break_key(Interp& in) {
   in.SP = in.StatementStackBase;
   console_write(in, "^C");
@@ -35,6 +37,8 @@ void break_key(Interp& in) {
 bool keyboard_can_deliver(const Interp& in) {
   return in.machine.host_poll || !in.machine.keyboard.empty();
 }
+
+namespace {
 
 // A pause holds everything until the next key ends it; trapped keys are remembered meanwhile.
 void pause(Interp& in) {
@@ -46,6 +50,8 @@ void pause(Interp& in) {
   }
   m.keys.pause_state = 0;
 }
+
+}  // namespace
 
 // The keyboard events first, then each source in turn. Returns false after a break.
 bool event_poll(Interp& in) {
@@ -69,8 +75,6 @@ bool event_poll(Interp& in) {
     trap_event(in, trap::Timer);
   return true;
 }
-
-}  // namespace
 
 uint16_t trap_entry_address(uint8_t e) {
   return static_cast<uint16_t>(fixed::kEventTraps + 3 * e);

@@ -46,6 +46,15 @@ void trap_return(Interp& in, uint16_t entry_address);
 // keyboard asks the loop to stop.
 void between_statements(Interp& in);
 
+// The look at the keyboard events (Ctrl-Break, pause, Ctrl-PrtSc, trapped keys), then each
+// trap source, as between statements; statements that wait (WAIT) run it too. False after a
+// break, which has asked the statement loop to stop.
+bool event_poll(Interp& in);
+// The break key's stop: the statement's stack level, "^C", and the loop asked to stop.
+void break_key(Interp& in);
+// Whether a key can still arrive: the front end looks at its host input, or keys are queued.
+bool keyboard_can_deliver(const Interp& in);
+
 // The key-trap layer's notice that a program runs (key trapping on) or stopped (off).
 void key_trapping_running(Interp& in, bool running);
 

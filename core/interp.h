@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "console/screen_editor_state.h"
 #include "core/data_read.h"
 #include "core/statement_loop.h"
 #include "core/workspace.h"
 #include "machine/machine_layer.h"
+#include "machine/text_screen.h"
 #include "platform/machine.h"
 #include "values/eval_state.h"
 #include "values/number.h"
@@ -39,6 +41,7 @@ inline constexpr uint16_t kConsoleScratch = 0x0300;     // byte before the conso
 inline constexpr uint16_t kConsoleBuffer = 0x0301;      // 255 characters + NUL
 inline constexpr uint16_t kNumberText = 0x0410;         // number text buffer
 inline constexpr uint16_t kValuesArea = 0x0600;         // 0x120 bytes: values/eval_state.h
+inline constexpr uint16_t kSoftKeys = 0x0B00;           // 10 soft-key texts, 16 bytes each
 inline constexpr uint16_t kFixedAreaSize = 0x0CA1;      // the row table starts here
 inline constexpr uint16_t kRowTableSize = 26 * 2;
 inline constexpr uint16_t kPrinterRecordsSize = 3 * 4;
@@ -101,6 +104,7 @@ struct Interp {
   StopKind Stop = StopKind::None;  // END, STOP or the break key asked the loop to stop
   bool SkipOk = false;  // the line ends in direct mode without "Ok" (AUTO, DELETE)
   bool ChainKeepsStrings = false;  // a CHAIN that keeps variables and strings is in progress
+  bool LoadKeepsFiles = false;     // a LOAD ,R or CHAIN in progress keeps the files open
 
   // Event trapping (core/event_traps.h) and the machine layer beneath the interpreter.
   uint8_t TrapPendingCount = 0;
@@ -115,9 +119,6 @@ struct Interp {
   uint16_t ErrorPosition = 0, ErrorEditLine = 0;
   uint8_t DosErrorCopy = 0;
   bool SuppressOverflowMessage = false;
-  // The last critical error, for ERDEV and ERDEV$ (files/dos_commands_erdev.h).
-  uint16_t ErdevValue = 0;
-  std::string ErdevName;
   // The environment block's room, measured at its first use (files/environ.h).
   uint16_t EnvironmentCapacity = 0;
   // The DOS extended error of the last failed DOS call (EXTERR).
@@ -130,6 +131,9 @@ struct Interp {
   bool ConsoleLastCr = false;
   bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
 
+  tarvic::machine::TextScreen Screen{machine};  // the text screen driver
+  EditorState Editor;                           // the screen editor (console/screen_editor.h)
+
   ValuesState values;  // evaluator, variables and strings
   DataState data;      // where READ takes its next item
   RndState Rnd;        // RND's seed: RUN, CLEAR and NEW reset it
@@ -137,6 +141,12 @@ struct Interp {
   // The I/O statement in progress writes here; the console between statements.
   ChannelKind CurrentChannel = ChannelKind::Console;
   uint8_t CurrentFile = 0;  // the file number while CurrentChannel is File
+  // The FileBlock an OPEN in progress has claimed (-1: none): end_io_statement frees it when
+  // the open fails. The critical-error record of the last device failure (ERDEV, ERDEV$).
+  int16_t OpeningFile = -1;
+  uint8_t CriticalCode = 0;
+  uint16_t CriticalAttribute = 0;
+  std::string CriticalDevice;
 };
 
 }  // namespace tarvic

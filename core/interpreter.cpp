@@ -1,6 +1,7 @@
 #include "core/interpreter.h"
 
 #include "console/console_output.h"
+#include "console/screen_statements.h"
 #include "core/direct_mode.h"
 #include "core/error.h"
 #include "core/error_handling.h"
@@ -9,14 +10,37 @@
 #include "core/startup.h"
 #include "files/program_files.h"
 #include "machine/machine_layer.h"
+#include "machine/machine_ops.h"
 
 namespace tarvic {
+
+namespace {
+// The screen editor's keys from the keyboard layer (kbd_read, the machine interface's entry 35).
+class KeyboardLayerKeys final : public EditorKeys {
+ public:
+  explicit KeyboardLayerKeys(machine::MachineLayer& m) : m_(m) {}
+  EditorKey read_key(bool wait) override {
+    machine::KeyCode k = machine::kbd_read(m_, wait);
+    return EditorKey{static_cast<EditorKeyKind>(k.kind), k.value};
+  }
+
+ private:
+  machine::MachineLayer& m_;
+};
+static_assert(static_cast<int>(EditorKeyKind::TwoByte) ==
+              static_cast<int>(machine::KeyKind::TwoByte));
+}  // namespace
 
 int run_tarvic(platform::Machine& machine, const RunOptions& options) {
   Interp in(machine);
   in.CommandTail = options.command_tail;
   in.HostProgram = options.host_program;
   machine.clock.set_virtual(options.virtual_clock);
+  KeyboardLayerKeys keys(in.layer);
+  if (options.console_screen) {
+    in.Editor.keys = &keys;
+    in.Editor.mirror = false;
+  }
   try {
     try {
       start_interpreter(in);
@@ -24,12 +48,17 @@ int run_tarvic(platform::Machine& machine, const RunOptions& options) {
       report_message(in, error_message(e.number));  // ends the interpreter
     }
     bool program = !in.StartupFileName.empty() || !in.HostProgram.empty();
-    if (!in.StdinRedirected && !program) print_banner(in);
+    if (!in.StdinRedirected && !program) {
+      print_banner(in);
+      key_line_on(in);
+    }
     if (program) {
       // Run as RUN "name" would; an error while it loads is a start-up error and ends.
       try {
-        if (!in.HostProgram.empty()) run_host_program(in, in.HostProgram);
-        else run_startup_program(in, in.StartupFileName);
+        if (!in.HostProgram.empty())
+          run_host_program(in, in.HostProgram);
+        else
+          run_startup_program(in, in.StartupFileName);
       } catch (const BasicError& e) {
         report_message(in, error_message(e.number));
       }

@@ -9,8 +9,11 @@ struct Machine;
 
 struct RunOptions {
   std::string command_tail;
-  std::string host_program;  // a program named by a host path
+  std::string host_program;    // a program named by a host path
   bool virtual_clock = false;  // ticks follow executed statements (platform/clock.h)
+  // A front end (or a key script) is the console: lines are read on the screen with keys from
+  // the keyboard layer, and what the screen shows is not copied to standard output.
+  bool console_screen = false;
 };
 
 // Runs until SYSTEM, the end of input or a start-up error; returns the host exit status (0).

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console_output.h"
+#include "console/screen_editor.h"
 #include "core/clear.h"
 #include "core/error.h"
 #include "core/exit_path.h"
@@ -201,6 +202,7 @@ void start_interpreter(Interp& in) {
   usr_table_startup(in);
   in.ErrNumber = 0;
   devices_startup(in);
+  screen_editor_start(in);
 
   // Step 10.
   TailOptions o = parse_command_tail(in, in.CommandTail);

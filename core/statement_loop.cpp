@@ -10,6 +10,9 @@
 #include "core/program_store.h"
 #include "core/statement_table.h"
 #include "core/text_reader.h"
+#include "core/exit_path.h"
+#include "files/open_close.h"
+#include "platform/host_signals.h"
 #include "values/eval_state.h"
 
 namespace tarvic {
@@ -65,6 +68,7 @@ void stop_execution(Interp& in, StopKind kind) {
 void statement_loop(Interp& in) {
   Workspace& ws = in.ws;
   for (;;) {
+    if (platform::termination_requested()) exit_interpreter(in, ExitKind::System);
     in.DosErrorFlag = 0;
     if (--in.layer.look_countdown == 0) [[unlikely]] {
       between_statements(in);  // pending traps, then the machine's events
@@ -162,6 +166,7 @@ void skip_statement(Interp& in) {
 
 void stmt_end(Interp& in) {
   expect_statement_end(in);
+  close_all_files(in);
   in.InErrorHandler = 0;
   in.values.TempNext = vfixed::kTempSlots;  // no temporary strings survive the stop
   request_stop(in, StopKind::End);

@@ -129,11 +129,6 @@ void key_trap_statement(Interp& in) {
   apply_numbered(in, trap::Key1, 20, n, a);
 }
 
-void stmt_key(Interp& in) {
-  if (current_char(in) != '(') raise_error(Err::Syntax);
-  key_trap_statement(in);
-}
-
 void stmt_com(Interp& in) {
   int16_t n = read_source_number(in);
   if (n < 0 || n > 2) raise_error(Err::IllegalFunctionCall);

@@ -12,9 +12,8 @@ namespace tarvic {
 struct Interp;
 
 // KEY(n) ON/OFF/STOP, entered with TextPtr on the "(" after KEY. (The other KEY forms belong to
-// the screen statements; stmt_key hands over to key_trap_statement when "(" follows.)
+// the screen statements; their stmt_key hands over to key_trap_statement when "(" follows.)
 void key_trap_statement(Interp& in);
-void stmt_key(Interp& in);
 void stmt_com(Interp& in);
 void stmt_strig(Interp& in);
 void stmt_timer(Interp& in);

@@ -3,6 +3,8 @@
 #include "console/console_output.h"
 #include "core/error.h"
 #include "core/interp.h"
+#include "files/device_table.h"
+#include "files/open_close.h"
 
 namespace tarvic {
 
@@ -21,6 +23,133 @@ uint16_t printer_state(int n) {
 // The machine's printer byte entry: DOS handle 4, which on the host is the printer file.
 void printer_write_byte(Interp& in, uint8_t b) {
   if (!in.machine.printer.write_byte(b)) raise_error(Err::DeviceUnavailable);
+}
+
+const DeviceOps& current_ops(Interp& in) {
+  switch (in.CurrentChannel) {
+    case ChannelKind::Console:
+      return kKybdOps;
+    case ChannelKind::Printer:
+      return kLptOps;
+    case ChannelKind::File:
+      break;
+  }
+  return device_ops(file_block(in, in.CurrentFile).device());
+}
+
+uint8_t current_device(Interp& in) {
+  switch (in.CurrentChannel) {
+    case ChannelKind::Console:
+      return device::kKybd;
+    case ChannelKind::Printer:
+      return device::kLpt1;
+    case ChannelKind::File:
+      break;
+  }
+  return file_block(in, in.CurrentFile).device();
+}
+
+}  // namespace
+
+void select_console(Interp& in) {
+  in.CurrentChannel = ChannelKind::Console;
+}
+
+void select_printer(Interp& in) {
+  in.CurrentChannel = ChannelKind::Printer;
+}
+
+void select_file(Interp& in, uint8_t n) {
+  in.CurrentChannel = ChannelKind::File;
+  in.CurrentFile = n;
+}
+
+FileBlock current_file_block(Interp& in) {
+  if (in.CurrentChannel != ChannelKind::File) return FileBlock(in, 0);
+  return file_block(in, in.CurrentFile);
+}
+
+void dev_write_char(Interp& in, uint8_t c) {
+  FileBlock f = current_file_block(in);
+  current_ops(in).write_char(f, c);
+}
+
+void dev_newline(Interp& in) {
+  FileBlock f = current_file_block(in);
+  current_ops(in).newline(f);
+}
+
+uint8_t dev_column(Interp& in) {
+  FileBlock f = current_file_block(in);
+  return current_ops(in).column(f);
+}
+
+uint8_t dev_width(Interp& in) {
+  FileBlock f = current_file_block(in);
+  return current_ops(in).width(f);
+}
+
+bool dev_wrap_state(Interp& in) {
+  switch (current_device(in)) {
+    case device::kKybd:
+    case device::kScrn:
+      return console_wrap_pending(in);
+    case device::kLpt1:
+      return printer_column(in, 0) >= printer_width(in, 0);
+    case device::kCons:
+      return dev_column(in) >= dev_width(in);
+    default:
+      return false;
+  }
+}
+
+bool dev_follows_cr_with_lf(Interp& in) {
+  return current_device(in) >= device::kLpt1;
+}
+
+void dev_pad_record(Interp& in) {
+  FileBlock f = current_file_block(in);
+  if (!f.valid() || f.mode() != kRandomMode || !f.is_disk()) return;
+  while (f.word(fb::kBufferPos) + 2u < f.record_length()) dev_write_char(in, ' ');
+}
+
+void end_io_statement(Interp& in) {
+  // The error path runs this too, so a failure here must not raise; the bytes written before
+  // it were checked as they went.
+  if (in.OpeningFile >= 0) {
+    file_block(in, static_cast<uint8_t>(in.OpeningFile)).set_mode(kFree);
+    in.OpeningFile = -1;
+  }
+  if (file_table_ready(in) && file_block(in, 0).mode() != kFree) close_file_quietly(in, 0);
+  if (in.CurrentLine == kDirectLine) printer_release(in);
+  select_console(in);
+}
+
+void devices_startup(Interp& in) {
+  for (int n = 0; n < 3; ++n) printer_reset(in, n);
+}
+
+void devices_shutdown(Interp& in) {
+  printer_release(in);
+}
+
+void printer_reset(Interp& in, int n) {
+  uint16_t st = printer_state(n);
+  in.ws.set_byte(st, kPrinterDefaultWidth);
+  in.ws.set_byte(st + 1, 0);
+  in.ws.set_byte(st + 2, 0);
+}
+
+uint8_t printer_width(const Interp& in, int n) {
+  return in.ws.byte(printer_state(n));
+}
+
+uint8_t printer_column(const Interp& in, int n) {
+  return in.ws.byte(printer_state(n) + 1);
+}
+
+void printer_set_width(Interp& in, int n, uint8_t width) {
+  in.ws.set_byte(printer_state(n), width);
 }
 
 void printer_write_char(Interp& in, int n, uint8_t c) {
@@ -48,109 +177,6 @@ void printer_write_char(Interp& in, int n, uint8_t c) {
   in.ws.set_byte(st + 2, c == '\r' ? (flags | kLastWasCr) : (flags & ~kLastWasCr));
   printer_write_byte(in, c);
   if (c == '\r') printer_write_byte(in, '\n');
-}
-
-[[noreturn]] void no_file_channel() {
-  raise_error(Err::BadFileNumber);
-}
-
-}  // namespace
-
-void select_console(Interp& in) {
-  in.CurrentChannel = ChannelKind::Console;
-}
-
-void select_printer(Interp& in) {
-  in.CurrentChannel = ChannelKind::Printer;
-}
-
-void dev_write_char(Interp& in, uint8_t c) {
-  switch (in.CurrentChannel) {
-    case ChannelKind::Console:
-      console_put_char(in, c);
-      return;
-    case ChannelKind::Printer:
-      printer_write_char(in, 0, c);
-      return;
-    case ChannelKind::File:
-      no_file_channel();
-  }
-}
-
-void dev_newline(Interp& in) {
-  dev_write_char(in, '\r');
-}
-
-uint8_t dev_column(Interp& in) {
-  switch (in.CurrentChannel) {
-    case ChannelKind::Console: {
-      uint8_t last = static_cast<uint8_t>(in.ConsoleWidth - 1);
-      return in.ConsoleColumn < last ? in.ConsoleColumn : last;
-    }
-    case ChannelKind::Printer:
-      return printer_column(in, 0);
-    case ChannelKind::File:
-      break;
-  }
-  no_file_channel();
-}
-
-uint8_t dev_width(Interp& in) {
-  switch (in.CurrentChannel) {
-    case ChannelKind::Console:
-      return in.ConsoleWidth;
-    case ChannelKind::Printer:
-      return printer_width(in, 0);
-    case ChannelKind::File:
-      break;
-  }
-  no_file_channel();
-}
-
-bool dev_wrap_state(Interp& in) {
-  switch (in.CurrentChannel) {
-    case ChannelKind::Console:
-      return console_wrap_pending(in);
-    case ChannelKind::Printer:
-      return printer_column(in, 0) >= printer_width(in, 0);
-    case ChannelKind::File:
-      break;
-  }
-  return false;
-}
-
-bool dev_follows_cr_with_lf(Interp& in) {
-  return in.CurrentChannel != ChannelKind::File;
-}
-
-void end_io_statement(Interp& in) {
-  // The error path runs this too, so a failure here must not raise; the bytes written before
-  // it were checked as they went.
-  if (in.CurrentLine == kDirectLine) printer_release(in);
-  select_console(in);
-}
-
-void devices_startup(Interp& in) {
-  for (int n = 0; n < 3; ++n) printer_reset(in, n);
-}
-
-void devices_shutdown(Interp& in) {
-  printer_release(in);
-}
-
-void printer_reset(Interp& in, int n) {
-  uint16_t st = printer_state(n);
-  in.ws.set_byte(st, kPrinterDefaultWidth);
-  in.ws.set_byte(st + 1, 0);
-  in.ws.set_byte(st + 2, 0);
-}
-
-uint8_t printer_width(const Interp& in, int n) {
-  return in.ws.byte(printer_state(n));
-}
-
-uint8_t printer_column(const Interp& in, int n) {
-  return in.ws.byte(printer_state(n) + 1);
 }
 
 void printer_end_line(Interp& in) {

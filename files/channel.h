@@ -1,12 +1,14 @@
 // The channel of the I/O statement in progress (current_channel) and the device operations the
 // statements call on it: the console, printer 1 (LPRINT) or a file number. Statements select a
 // channel, write through dev_write_char/dev_newline, read its place with dev_column/dev_width,
-// and end_io_statement puts the console back, also when an error ends the statement.
+// and end_io_statement puts the console back, also when an error ends the statement. Every
+// operation dispatches through the channel's DeviceOps (files/device_table.h).
 #pragma once
 #include <cstdint>
 
 namespace tarvic {
 struct Interp;
+class FileBlock;
 
 // A width of 255 means unlimited: no wrapping, no zone limit, no modulo.
 inline constexpr uint8_t kUnlimitedWidth = 255;
@@ -16,10 +18,16 @@ enum class FileAccess : uint8_t { Output, Input };
 
 void select_console(Interp& in);
 void select_printer(Interp& in);
-// The "#n" prefix: entered with TextPtr on the "#", reads it and the number (0..255, else error
-// 5), checks that the number is open in a mode that allows `need` (error 52 "Bad file number",
-// error 54 "Bad file mode") and selects it. Returns with TextPtr after the number.
+// The "#n" prefix: entered with TextPtr on the "#" (which may be left out where the syntax
+// allows it), reads the number (0..255, else error 5), checks that the number is open in a
+// mode that allows `need` (error 52 "Bad file number", error 54 "Bad file mode") and selects
+// it. Returns with TextPtr after the number.
 void select_channel(Interp& in, FileAccess need);
+// Selects an open file number already checked.
+void select_file(Interp& in, uint8_t n);
+
+// The current channel's FileBlock (at() 0 for the console and the printer).
+FileBlock current_file_block(Interp& in);
 
 void dev_write_char(Interp& in, uint8_t c);
 void dev_newline(Interp& in);
@@ -32,12 +40,17 @@ uint8_t dev_width(Interp& in);
 bool dev_wrap_state(Interp& in);
 // A carriage return in printed text is followed by a line feed on this channel.
 bool dev_follows_cr_with_lf(Interp& in);
+// WRITE # to a random file: blanks up to two bytes short of the record's end, so that the line
+// end closes the record. Nothing on other channels.
+void dev_pad_record(Interp& in);
 
-// The common end of every I/O statement, run by the error path too: releases the LPRINT printer
-// in direct mode and selects the console.
+// The common end of every I/O statement, run by the error path too: frees an entry whose OPEN
+// failed, closes the interpreter's own channel, releases the LPRINT printer in direct mode and
+// selects the console.
 void end_io_statement(Interp& in);
 
-// Every device's start-up (at interpreter start) and shut-down (at SYSTEM and the exit).
+// Every device's start-up (at interpreter start) and shut-down (at SYSTEM and the exit), from
+// COM2: down to KYBD:.
 void devices_startup(Interp& in);
 void devices_shutdown(Interp& in);
 
@@ -45,6 +58,9 @@ void devices_shutdown(Interp& in);
 void printer_reset(Interp& in, int n);  // width 80, column 0
 uint8_t printer_width(const Interp& in, int n);
 uint8_t printer_column(const Interp& in, int n);
+void printer_set_width(Interp& in, int n, uint8_t width);
+// One character to printer n, wrapped at its width.
+void printer_write_char(Interp& in, int n, uint8_t c);
 // Before the direct-mode prompt and when a program stops: a started LPRINT line is ended.
 // Never raises (a host failure leaves the line open).
 void printer_end_line(Interp& in);

@@ -9,7 +9,7 @@
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
 #include "files/channel.h"
-#include "files/dos_commands_erdev.h"
+#include "files/dos_errors.h"
 #include "files/file_names.h"
 #include "files/program_files.h"
 #include "platform/dos_files.h"
@@ -111,7 +111,7 @@ std::string folder_of(const std::string& path) {
 
 // A DOS failure that is the critical-error handler's is raised as it says.
 void raise_if_critical(Interp& in, uint16_t e) {
-  if (e == dos::kFailOnCritical) raise_critical_error(in);
+  if (e != 0) take_critical_error(in);
 }
 
 // The 32-bit free space as a single-precision number: the high and low halves are exact, the
@@ -180,7 +180,7 @@ uint16_t probe_file(Interp& in, const std::string& path) {
   platform::DosFiles& files = in.machine.files;
   uint16_t h = 0;
   uint16_t e = files.open(path, platform::dos_open::kRead, h);
-  if (e != 0 && e != dos::kFileNotFound && e != dos::kFailOnCritical)
+  if (e != 0 && e != dos::kFileNotFound && e != dos::kDriveNotReady)
     e = files.open(path, platform::dos_open::kWrite, h);
   if (e == 0) files.close(h);
   return e;

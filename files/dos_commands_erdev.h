@@ -1,6 +1,5 @@
-// The critical-error record and what it raises: a DOS call that the critical-error handler
-// failed (a drive without a folder is not ready) becomes the interpreter error its code and
-// device kind give, and ERDEV and ERDEV$ report the error and the device afterwards.
+// ERDEV and ERDEV$: the last critical error the critical-error handler recorded (its code and
+// the failing device's attribute word and name), 0 and empty until there is one.
 #pragma once
 #include <cstdint>
 
@@ -9,9 +8,9 @@
 namespace tarvic {
 struct Interp;
 
-// Records the machine's critical error for ERDEV and raises its error: "not ready" is 71
-// "Disk not Ready" on a disk and 24 "Device Timeout" on a character device.
-[[noreturn]] void raise_critical_error(Interp& in);
+// The ERDEV value of a record: the code in the low byte; bits 15-13 of the attribute word in
+// bits 7-5 of the high byte and bits 3-0 in its bits 3-0.
+uint16_t erdev_value(uint8_t code, uint16_t attribute);
 
 // ERDEV and ERDEV$, entered after the token (on the "$" for ERDEV$).
 Value fn_erdev(Interp& in, FnArgs& a);

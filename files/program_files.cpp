@@ -19,7 +19,7 @@
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
 #include "files/channel.h"
-#include "files/dos_commands_erdev.h"
+#include "files/dos_errors.h"
 #include "files/file_names.h"
 #include "platform/dos_files.h"
 #include "values/eval.h"
@@ -377,9 +377,8 @@ void unscramble_program(uint8_t* bytes, size_t n) {
 
 void raise_dos_error(Interp& in, uint16_t code) {
   const platform::DosExtendedError& ext = in.machine.files.extended_error();
+  take_critical_error(in);  // a drive that is not ready, and the like, raises there
   switch (code) {
-    case dos::kFailOnCritical:
-      raise_critical_error(in);
     case dos::kFileNotFound:
     case dos::kNoMoreFiles:
       raise_error(Err::FileNotFound);

@@ -9,14 +9,13 @@
 namespace tarvic::platform {
 
 uint16_t DosFiles::not_ready(uint8_t drive) const {
-  critical_.code = kCriticalNotReady;
-  critical_.attribute = 0;  // a block device
-  critical_.device = std::string(1, static_cast<char>('A' + drive)) + ":";
-  last_error_.code = dos_error::kFailOnCritical;
+  critical_ =
+      CriticalError{critical::kNotReady, 0, std::string(1, static_cast<char>('A' + drive)) + ":"};
+  last_error_.code = dos_error::kDriveNotReady;
   last_error_.error_class = 2;  // temporary situation
   last_error_.action = 4;       // abort
   last_error_.locus = 2;        // a block device
-  return dos_error::kFailOnCritical;
+  return dos_error::kDriveNotReady;
 }
 
 uint16_t DosFiles::free_space(uint8_t drive, DiskSpace& space) const {

@@ -7,8 +7,6 @@
 
 namespace tarvic::platform {
 
-// The critical-error code of a drive without a folder: DOS's "drive not ready".
-inline constexpr uint8_t kCriticalNotReady = 2;
 // Free space is reported in clusters of 64 sectors of 512 bytes; a larger disk shows as the
 // most that 65535 such clusters hold.
 inline constexpr uint16_t kSectorsPerCluster = 64, kBytesPerSector = 512;

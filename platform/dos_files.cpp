@@ -91,6 +91,42 @@ std::optional<std::string> find_entry(const std::string& dir, const std::string&
   return shortened;
 }
 
+// The sharing of a handle is kept as shared host locks on marker bytes far beyond any DOS file
+// position: one byte each for "has read access", "has write access", "denies read", "denies
+// write". An open takes its markers first and then looks for a conflicting holder, so of two
+// opens racing each other at worst both are refused, never both let in.
+constexpr off_t kShareMarkers = off_t{1} << 40;
+enum ShareMarker : off_t { kHasRead = 0, kHasWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
+
+bool set_lock(int fd, short type, off_t start, off_t length) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = length;
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// True when a lock of another holder overlaps the range.
+bool held_by_other(int fd, off_t start, off_t length) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = length;
+  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
+  return fl.l_type != F_UNLCK;
+}
+
+// The lock a handle's fd can take: exclusive when it may write, else shared.
+short range_lock_type(int fd) {
+  int flags = ::fcntl(fd, F_GETFL);
+  return (flags & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
+}
+
 // Date and time packed as DOS keeps them; times before 1980 read as its first day.
 void pack_date_time(time_t t, uint16_t& date, uint16_t& time) {
   tm parts{};
@@ -151,9 +187,19 @@ void DosFiles::select_drive(uint8_t drive) {
   if (drive < drives_.size() && !drives_[drive].root.empty()) current_drive_ = drive;
 }
 
-uint16_t DosFiles::fail(uint16_t code) {
-  last_error_.code = code;
-  switch (code) {
+uint16_t DosFiles::fail(uint16_t code, uint16_t extended) {
+  last_error_.code = extended ? extended : code;
+  switch (last_error_.code) {
+    case dos_error::kSharingViolation:
+    case dos_error::kLockViolation:
+      last_error_.error_class = 10;
+      break;  // locked
+    case dos_error::kDriveNotReady:
+    case dos_error::kReadFault:
+    case dos_error::kWriteFault:
+      last_error_.error_class = 11;
+      break;  // media
+
     case dos_error::kFileNotFound:
     case dos_error::kPathNotFound:
     case dos_error::kNoMoreFiles:
@@ -173,6 +219,41 @@ uint16_t DosFiles::fail(uint16_t code) {
   last_error_.action = 3;  // ask the user
   last_error_.locus = 2;   // a block device
   return code;
+}
+
+uint16_t DosFiles::injected_fault(FileCall call, uint8_t drive) {
+  FaultKind kind = fault_.kind();
+  if (kind == FaultKind::None || kind == FaultKind::DiskFull || !fault_.hit(call)) return 0;
+  std::string name(1, static_cast<char>('A' + drive));
+  name += ':';
+  if (kind == FaultKind::ReadError) {
+    critical_ = CriticalError{critical::kReadFault, 0, name};
+    return fail(dos_error::kReadFault);
+  }
+  critical_ = CriticalError{critical::kNotReady, 0, name};
+  return fail(dos_error::kDriveNotReady);
+}
+
+std::optional<CriticalError> DosFiles::take_critical_error() {
+  std::optional<CriticalError> c = critical_;
+  critical_.reset();
+  return c;
+}
+
+uint16_t DosFiles::claim_sharing(int fd, uint8_t access, uint8_t sharing) {
+  const bool reads = access != dos_open::kWrite, writes = access != dos_open::kRead;
+  const bool denies_read = sharing == dos_open::kDenyBoth || sharing == dos_open::kDenyRead;
+  const bool denies_write = sharing == dos_open::kDenyBoth || sharing == dos_open::kDenyWrite;
+  const bool mine[4] = {reads, writes, denies_read, denies_write};
+  // What would conflict with each of my markers: another's deny for my access, another's
+  // access for my deny.
+  const off_t against[4] = {kDeniesRead, kDeniesWrite, kHasRead, kHasWrite};
+  for (off_t m = 0; m < 4; ++m)
+    if (mine[m] && !set_lock(fd, F_RDLCK, kShareMarkers + m, 1)) return 0;  // no host locks
+  for (off_t m = 0; m < 4; ++m)
+    if (mine[m] && held_by_other(fd, kShareMarkers + against[m], 1))
+      return dos_error::kSharingViolation;
+  return 0;
 }
 
 // Splits a DOS path into its drive and its components from the drive's root (the current
@@ -275,7 +356,7 @@ uint16_t DosFiles::new_handle(int fd, uint8_t drive, uint8_t access, uint16_t& h
     for (const Handle& h : handles_) used = used || h.number == n;
     if (!used) break;
   }
-  handles_.push_back(Handle{n, fd, drive, access, 0});
+  handles_.push_back(Handle{n, fd, drive, access, 0, {}});
   handle = n;
   return ok();
 }
@@ -297,6 +378,7 @@ uint16_t DosFiles::create(std::string_view path, uint8_t attribute, uint16_t& ha
   Resolved r;
   if (uint16_t e = resolve(path, r)) return fail(e == dos_error::kFileNotFound ? 3 : e);
   if (r.is_directory) return fail(dos_error::kAccessDenied);
+  if (uint16_t e = injected_fault(FileCall::Open, r.drive)) return e;
   std::string host = r.host();
   int fd;
   if (r.exists) {
@@ -316,9 +398,18 @@ uint16_t DosFiles::open(std::string_view path, uint8_t mode, uint16_t& handle) {
   if (uint16_t e = resolve(path, r)) return fail(e);
   if (!r.exists) return fail(dos_error::kFileNotFound);
   if (r.is_directory) return fail(dos_error::kAccessDenied);
+  if (uint16_t e = injected_fault(FileCall::Open, r.drive)) return e;
+  // The host file is opened for reading and writing where the host allows it, so that locks
+  // of either kind can be taken; the handle's DOS access is checked by read and write.
   int flags = access == dos_open::kRead ? O_RDONLY : access == dos_open::kWrite ? O_WRONLY : O_RDWR;
-  int fd = ::open(r.host().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int common = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(r.host().c_str(), O_RDWR | common);
+  if (fd < 0 && errno == EACCES) fd = ::open(r.host().c_str(), flags | common);
   if (fd < 0) return fail(errno_to_dos(errno));
+  if (claim_sharing(fd, access, (mode >> 4) & 7) != 0) {
+    ::close(fd);
+    return fail(dos_error::kAccessDenied, dos_error::kSharingViolation);
+  }
   return new_handle(fd, r.drive, access, handle);
 }
 
@@ -366,6 +457,9 @@ uint16_t DosFiles::read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16
   Handle* h = find(handle);
   if (!h) return fail(dos_error::kInvalidHandle);
   if (h->access == dos_open::kWrite) return fail(dos_error::kAccessDenied);
+  if (uint16_t e = injected_fault(FileCall::Read, h->drive)) return e;
+  if (count > 0 && held_by_other(h->fd, h->position, count))
+    return fail(dos_error::kAccessDenied, dos_error::kLockViolation);
   while (done < count) {
     ssize_t n = ::pread(h->fd, buffer + done, count - done, static_cast<off_t>(h->position));
     if (n < 0 && errno == EINTR) continue;
@@ -382,6 +476,13 @@ uint16_t DosFiles::write(uint16_t handle, const uint8_t* buffer, uint16_t count,
   Handle* h = find(handle);
   if (!h) return fail(dos_error::kInvalidHandle);
   if (h->access == dos_open::kRead) return fail(dos_error::kAccessDenied);
+  if (uint16_t e = injected_fault(FileCall::Write, h->drive)) return e;
+  if (fault_.kind() == FaultKind::DiskFull && count > 0 && fault_.hit(FileCall::Write))
+    return ok();  // a full disk takes nothing
+  // A write, or a truncation (everything from the position on), into a range another holder
+  // has locked is refused.
+  if (held_by_other(h->fd, h->position, count == 0 ? 0 : count))
+    return fail(dos_error::kAccessDenied, dos_error::kLockViolation);
   if (count == 0) {
     if (::ftruncate(h->fd, static_cast<off_t>(h->position)) != 0)
       return fail(dos_error::kAccessDenied);
@@ -438,6 +539,33 @@ uint16_t DosFiles::handle_info(uint16_t handle, uint16_t& info) const {
   if (!h) return dos_error::kInvalidHandle;
   info = h->drive & 0x3F;
   return 0;
+}
+
+uint16_t DosFiles::lock_range(uint16_t handle, uint32_t offset, uint32_t length, bool unlock) {
+  Handle* h = find(handle);
+  if (!h) return fail(dos_error::kInvalidHandle);
+  auto& locks = h->locks;
+  const uint64_t end = uint64_t{offset} + length;
+  if (unlock) {
+    for (size_t i = 0; i < locks.size(); ++i) {
+      if (locks[i].offset != offset || locks[i].length != length) continue;
+      set_lock(h->fd, F_UNLCK, offset, length);
+      locks.erase(locks.begin() + static_cast<std::ptrdiff_t>(i));
+      return ok();
+    }
+    return fail(dos_error::kLockViolation);
+  }
+  for (const LockedRange& l : locks)
+    if (offset < uint64_t{l.offset} + l.length && l.offset < end)
+      return fail(dos_error::kLockViolation);
+  if (length != 0 && !set_lock(h->fd, range_lock_type(h->fd), offset, length))
+    return fail(dos_error::kLockViolation);
+  locks.push_back(LockedRange{offset, length});
+  return ok();
+}
+
+void DosFiles::disk_reset() {
+  for (const Handle& h : handles_) ::fsync(h.fd);
 }
 
 uint16_t DosFiles::remove(std::string_view path) {
@@ -505,7 +633,7 @@ uint16_t DosFiles::change_directory(std::string_view path) {
   uint8_t drive = 0;
   std::vector<std::string> parts;
   if (uint16_t e = split(path, drive, parts))
-    return fail(e == dos_error::kFailOnCritical ? e : dos_error::kPathNotFound);
+    return fail(e == dos_error::kDriveNotReady ? e : dos_error::kPathNotFound);
   if (!parts.empty()) {
     Resolved r;
     std::string full(1, static_cast<char>('A' + drive));

@@ -7,6 +7,11 @@
 // (and a long host name by its first 8 and 3 characters); a new one is created upper case in
 // 8.3 form. Every path stays inside its drive's folder: ".." above the root, and symbolic links
 // that lead out, answer as a path that does not exist (error 3).
+//
+// Sharing: the sharing bits of an open (deny read, deny write, deny both, deny none) and the
+// byte-range locks of function 5Ch hold between handles and between processes on the host:
+// they are host advisory locks (open-file-description locks) on the host file, so two
+// interpreters sharing a folder see each other's locks as DOS machines on a network would.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "platform/dos_find.h"
+#include "platform/fault.h"
 
 namespace tarvic::platform {
 
@@ -31,15 +37,22 @@ inline constexpr uint16_t kInvalidDrive = 15;
 inline constexpr uint16_t kCurrentDirectory = 16;
 inline constexpr uint16_t kNotSameDevice = 17;
 inline constexpr uint16_t kNoMoreFiles = 18;
+inline constexpr uint16_t kDriveNotReady = 21;
 inline constexpr uint16_t kWriteFault = 29;
 inline constexpr uint16_t kReadFault = 30;
+inline constexpr uint16_t kSharingViolation = 32;
+inline constexpr uint16_t kLockViolation = 33;
 inline constexpr uint16_t kFileExists = 80;
-inline constexpr uint16_t kFailOnCritical = 83;  // the critical-error handler failed the call
 }  // namespace dos_error
 
-// What the critical-error handler (interrupt 24h) is told of the last critical error: the
-// error code (2 = drive not ready), the device's attribute word (bit 15 clear for a disk) and
-// its name ("A:" for a disk).
+// The critical-error codes DOS hands its interrupt 24h handler.
+namespace critical {
+inline constexpr uint8_t kWriteProtected = 0, kInvalidUnit = 1, kNotReady = 2, kWriteFault = 10,
+                         kReadFault = 11, kGeneralFailure = 12;
+}
+
+// What the critical-error handler is told: the code, the failing device's attribute word (bit
+// 15 clear for a block device) and its name ("C:" for a drive).
 struct CriticalError {
   uint8_t code = 0;
   uint16_t attribute = 0;
@@ -49,7 +62,9 @@ struct CriticalError {
 // Open mode byte of function 3Dh: access in bits 0-2, sharing in bits 4-6, bit 7 no-inherit.
 namespace dos_open {
 inline constexpr uint8_t kRead = 0, kWrite = 1, kReadWrite = 2;
-}
+// The sharing field (bits 4-6): 0 compatibility, then deny both, deny write, deny read, none.
+inline constexpr uint8_t kDenyBoth = 1, kDenyWrite = 2, kDenyRead = 3, kDenyNone = 4;
+}  // namespace dos_open
 
 // Seek origins of function 42h.
 enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
@@ -117,10 +132,15 @@ class DosFiles {
   // 1 = A).
   uint16_t current_directory(uint8_t drive, std::string& path) const;
 
+  // 5Ch: lock (unlock = false) or unlock a byte range of a file. A range that overlaps one
+  // locked through another handle (here or in another process), or one this handle locked
+  // already, is refused with error 33; an unlock must name a range exactly as it was locked.
+  uint16_t lock_range(uint16_t handle, uint32_t offset, uint32_t length, bool unlock);
+  // 0Dh: disk reset; the data written so far reaches the disk.
+  void disk_reset();
+
   // 59h
   const DosExtendedError& extended_error() const { return last_error_; }
-  // The record of the last critical error (a drive letter without a folder is not ready).
-  const CriticalError& critical_error() const { return critical_; }
 
   // ---- Searches, free space and the host side of folders (platform/dos_find.cpp and
   // platform/dos_dirs.cpp) ----
@@ -135,10 +155,20 @@ class DosFiles {
   // The host folder that is the current folder of the current drive (SHELL runs there).
   std::string current_host_folder() const;
 
+  // The critical error of the last failed call, if it was one, for the interrupt 24h handler;
+  // taking it clears it.
+  std::optional<CriticalError> take_critical_error();
+
+  // Tests only: a fault that makes one coming call fail.
+  void set_fault(FaultSwitch fault) { fault_ = fault; }
+
  private:
   struct Drive {
     std::string root;                 // canonical host folder, "" when unmapped
     std::vector<std::string> folder;  // the current folder, DOS components from the root
+  };
+  struct LockedRange {
+    uint32_t offset, length;
   };
   struct Handle {
     uint16_t number = 0;
@@ -146,6 +176,7 @@ class DosFiles {
     uint8_t drive = 0;
     uint8_t access = 0;
     uint32_t position = 0;
+    std::vector<LockedRange> locks;
   };
   // A DOS path resolved on the host.
   struct Resolved {
@@ -162,8 +193,12 @@ class DosFiles {
   uint16_t new_handle(int fd, uint8_t drive, uint8_t access, uint16_t& handle);
   Handle* find(uint16_t handle);
   const Handle* find(uint16_t handle) const;
-  uint16_t fail(uint16_t code);
+  uint16_t fail(uint16_t code, uint16_t extended = 0);
+  // The switch's fault for this call, if it strikes: the DOS error the call then fails with.
+  uint16_t injected_fault(FileCall call, uint8_t drive);
+  uint16_t claim_sharing(int fd, uint8_t access, uint8_t sharing);
   uint16_t ok() { return 0; }
+  // A drive letter without a folder: the critical error "not ready" for that drive.
   uint16_t not_ready(uint8_t drive) const;
 
   std::vector<Drive> drives_;
@@ -171,7 +206,8 @@ class DosFiles {
   std::vector<Handle> handles_;
   uint32_t temp_counter_ = 0;
   mutable DosExtendedError last_error_;
-  mutable CriticalError critical_;
+  mutable std::optional<CriticalError> critical_;  // const look-ups report drives not ready
+  FaultSwitch fault_;
 };
 
 // The DOS form of one name: upper case, at most 8 characters and an extension of at most 3

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/host_signals.h"
+
 namespace tarvic::platform {
 
 HostConsole::HostConsole(int in_fd, int out_fd)
@@ -25,7 +27,7 @@ bool HostConsole::fill() {
       in_len_ = static_cast<size_t>(n);
       return true;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !termination_requested()) continue;
     in_eof_ = true;
     return false;
   }

@@ -20,6 +20,9 @@ class HostConsole {
   // The host descriptors behind handles 0 and 1 (a program SHELL starts inherits them).
   int in_fd() const { return in_fd_; }
   int out_fd() const { return out_fd_; }
+  // The front end decides what the handles are: the console devices (keyboard and screen), or
+  // the host's streams taken as redirected files whatever they are.
+  void set_console_devices(bool in, bool out) { in_tty_ = in; out_tty_ = out; }
 
   // One byte from handle 0; false at the end of input.
   bool read_byte(uint8_t& b);

@@ -14,6 +14,7 @@
 #include "platform/memory.h"
 #include "platform/port_bus.h"
 #include "platform/printer_file.h"
+#include "platform/video.h"
 
 namespace tarvic::platform {
 
@@ -31,6 +32,7 @@ struct Machine {
   // The front end's look at its host input, run first whenever interrupts are serviced: it
   // pushes the keys that arrived into `keyboard` without blocking.
   std::function<void()> host_poll;
+  Video video{memory};  // INT 10h and the text memory at B800
   // The front end's hand-over of the screen and keyboard to a program SHELL starts: called
   // with true before it runs and with false once it has ended (empty: nothing to hand over).
   std::function<void(bool)> host_hand_over;

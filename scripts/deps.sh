@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -euo pipefail
-want=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev ccache clang python3)
+want=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev ccache clang python3 tmux)
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

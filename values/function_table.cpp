@@ -6,6 +6,7 @@
 
 #include "console/keyboard_functions.h"
 #include "console/print.h"
+#include "console/screen_statements.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
@@ -13,6 +14,7 @@
 #include "files/dos_commands.h"
 #include "files/dos_commands_erdev.h"
 #include "files/environ.h"
+#include "files/file_io.h"
 #include "core/trap_statements.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
@@ -48,14 +50,14 @@ constexpr FunctionEntry kFunctions[] = {
     {fn::Pos, "POS", Paren, fn_pos},          {fn::Len, "LEN", Paren, fn_len},
     {fn::Str, "STR$", Paren, fn_str},         {fn::Val, "VAL", Paren, fn_val},
     {fn::Asc, "ASC", Paren, fn_asc},          {fn::Chr, "CHR$", Paren, fn_chr},
-    {fn::Peek, "PEEK", Paren, fn_peek},     {fn::Space, "SPACE$", Paren, fn_space},
+    {fn::Peek, "PEEK", Paren, fn_peek},       {fn::Space, "SPACE$", Paren, fn_space},
     {fn::Oct, "OCT$", Paren, fn_oct},         {fn::Hex, "HEX$", Paren, fn_hex},
     {fn::Lpos, "LPOS", Paren, fn_lpos},       {fn::Cint, "CINT", Paren, fn_cint},
     {fn::Csng, "CSNG", Paren, fn_csng},       {fn::Cdbl, "CDBL", Paren, fn_cdbl},
     {fn::Fix, "FIX", Paren, fn_fix},          {fn::Pen, "PEN", Paren, not_built},
     {fn::Stick, "STICK", Paren, not_built},   {fn::Strig, "STRIG", Paren, not_built},
-    {fn::Eof, "EOF", Paren, not_built},       {fn::Loc, "LOC", Paren, not_built},
-    {fn::Lof, "LOF", Paren, not_built},
+    {fn::Eof, "EOF", Paren, fn_eof},          {fn::Loc, "LOC", Paren, fn_loc},
+    {fn::Lof, "LOF", Paren, fn_lof},
 };
 
 // 0xFD: codes 0x87..0x8A and 0x8C..0x8F have no keyword (error 2).
@@ -77,7 +79,7 @@ constexpr FunctionEntry kStatementFunctions[] = {
 // One-byte keywords that start an operand. INPUT is INPUT$ and SCREEN the SCREEN function.
 constexpr FunctionEntry kKeywordFunctions[] = {
     {tok::Input, "INPUT$", Own, fn_input_string},
-    {tok::Screen, "SCREEN", Own, not_built},
+    {tok::Screen, "SCREEN", Own, fn_screen},
     {tok::Usr, "USR", Own, fn_usr},
     {tok::Fn, "FN", Own, fn_fn},
     {tok::Erl, "ERL", Own, fn_erl},
@@ -85,7 +87,7 @@ constexpr FunctionEntry kKeywordFunctions[] = {
     {tok::String, "STRING$", Own, fn_string},
     {tok::Instr, "INSTR", Own, fn_instr},
     {tok::Varptr, "VARPTR", Own, fn_varptr},
-    {tok::Csrlin, "CSRLIN", Own, not_built},
+    {tok::Csrlin, "CSRLIN", Own, fn_csrlin},
     {tok::Point, "POINT", Own, not_built},
     {tok::Inkey, "INKEY$", Own, fn_inkey},
 };
@@ -208,9 +210,6 @@ const FunctionEntry* function_entry(uint8_t prefix, uint8_t code) {
   }
 }
 
-// No files are open until the file system exists.
-uint16_t varptr_file(Interp&, int16_t) {
-  raise_error(Err::BadFileNumber);
-}
+// ^ with an exponent that binary exponentiation does not cover needs EXP and LOG.
 
 }  // namespace tarvic

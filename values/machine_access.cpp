@@ -2,9 +2,11 @@
 
 #include "core/control_flow.h"
 #include "core/error.h"
+#include "core/event_traps.h"
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
+#include "platform/interrupts.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
 #include "values/variables.h"
@@ -29,11 +31,17 @@ uint16_t usr_entry(uint8_t n) {
   return static_cast<uint16_t>(vfixed::kUsrTable + 2 * n);
 }
 
-// Between two reads WAIT lets the keyboard layer see the break key. There is no break key
-// before the keyboard layer is built: until then a WAIT whose condition never comes true waits
-// for good, as it would on the machine with no one at the keyboard.
-bool wait_broken(Interp&) {
-  return false;
+// Between two reads the machine's time moves on and the keyboard layer looks at the keys, as
+// between statements: Ctrl-Break ends the wait and stops the program. A port that no device
+// decodes never changes: once no key can arrive either, nothing could end the wait, and it
+// ends as the break key would end it.
+bool wait_broken(Interp& in, uint16_t port) {
+  if (!in.machine.ports.decoded(port) && !keyboard_can_deliver(in)) {
+    break_key(in);
+    return true;
+  }
+  platform::idle_wait(in.machine);
+  return in.layer.attention && !event_poll(in);
 }
 
 // The routine at DefSeg:offset would be far-called here.
@@ -41,7 +49,8 @@ bool wait_broken(Interp&) {
   raise_error(Err::IllegalFunctionCall);
 }
 
-// CALL and CALLS: the routine's variable, then the variables whose addresses it receives.
+// CALL and CALLS: the routine's variable, then the variables whose addresses it receives. They
+// differ only in what they would push for each (CALL the offset, CALLS the segment too).
 void call_statement(Interp& in) {
   check_unprotected(in);
   VarRef routine = find_var(in, VarMode::SimpleOnly);
@@ -122,7 +131,7 @@ void stmt_wait(Interp& in) {
     xor_mask = eval_byte(in);
   }
   while (((in.machine.ports.in8(port) ^ xor_mask) & and_mask) == 0) {
-    if (wait_broken(in)) return;
+    if (wait_broken(in, port)) return;
   }
 }
 

@@ -15,29 +15,18 @@
 namespace tarvic::test {
 namespace {
 
-// Programs that pass today; a program joins when the statements it needs have landed.
-const std::set<std::string> kPassing = {
-    "23MATCHS", "ACEYDUCY", "AMAZING", "ANIMAL",   "BAGELS",  "BANNER", "CALENDAR", "CHANGE",
-    "DIAMOND",  "DICE",     "GUESS",   "HAMURABI", "HANGMAN", "HELLO",  "ONECHECK", "ORBIT",
-    "OUTPUTTS", "PIZZA",    "REVERSE", "ROCKET",   "TOWER",   "TRAIN",  "TRAP"};
-
-TEST(Corpus, RunsWithoutCrashesOrHangs) {
+TEST(Corpus, EveryProgramPasses) {
   const std::string dir = corpus_dir();
   if (dir.empty()) GTEST_SKIP() << "../shared/corpus is absent: the acceptance corpus was skipped";
   ProcessResult r = run_process({dir + "/run-corpus", tarvic_binary(), dir}, "", 600);
   ASSERT_FALSE(r.timed_out);
-  ASSERT_TRUE(r.status == 0 || r.status == 1) << r.out << r.err;  // 2: the runner refused
+  // The runner exits 0 only when every program passed; its lines name each failure.
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
   std::istringstream lines(r.out);
-  std::set<std::string> passed;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("PASS ", 0) == 0) passed.insert(line.substr(5));
-    if (line.rfind("FAIL ", 0) != 0) continue;
-    EXPECT_EQ(line.find("timeout"), std::string::npos) << line;
-    EXPECT_EQ(line.find("exit status"), std::string::npos) << line;
-  }
-  for (const std::string& name : kPassing) EXPECT_TRUE(passed.count(name)) << name << "\n" << r.out;
-  RecordProperty("passed", static_cast<int>(passed.size()));
-  std::cout << r.out;
+  int passed = 0;
+  for (std::string line; std::getline(lines, line);) passed += line.rfind("PASS ", 0) == 0;
+  EXPECT_GT(passed, 0) << r.out;
+  RecordProperty("passed", passed);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Runs every case of tests/transcripts/*.txt through the built tarvic.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "support/process.h"
 #include "support/test_paths.h"
@@ -14,7 +17,12 @@ TEST_P(Transcript, OutputMatches) {
   const TranscriptCase& c = GetParam();
   std::vector<std::string> argv{tarvic_binary()};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
-  ProcessResult r = run_process(argv, c.input);
+  // Each case runs in a folder of its own, so files one case leaves cannot change another.
+  std::string folder = (std::filesystem::temp_directory_path() / "tarvic-transcript-XXXXXX");
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  ProcessResult r = run_process(argv, c.input, 20, folder);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
   ASSERT_FALSE(r.timed_out) << c.file << ": " << c.name;
   EXPECT_EQ(r.out, c.output) << c.file << ": " << c.name;
   EXPECT_EQ(r.status, c.status) << c.file << ": " << c.name << "\nstderr: " << r.err;

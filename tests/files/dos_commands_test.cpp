@@ -157,8 +157,8 @@ TEST_F(DosCommandsTest, ErdevReportsTheLastCriticalError) {
   ASSERT_TRUE(type("PRINT ERDEV;\"[\";ERDEV$;\"]\""));
   EXPECT_EQ(output(), " 0 []\n");
   EXPECT_EQ(error_of("FILES \"Q:\""), 71);
-  EXPECT_EQ(in_->ErdevValue, 2);
-  EXPECT_EQ(in_->ErdevName, "Q:");
+  EXPECT_EQ(in_->CriticalCode, 2);
+  EXPECT_EQ(in_->CriticalDevice, "Q:");
 }
 
 TEST_F(DosCommandsTest, IoctlNeedsAnOpenFileThatTakesControlStrings) {

@@ -42,15 +42,17 @@ TEST_F(DosDirsTest, FreeSpaceInClustersOfThirtyTwoKilobytes) {
 
 TEST_F(DosDirsTest, ADriveWithoutAFolderIsNotReady) {
   DiskSpace space;
-  EXPECT_EQ(files_.free_space(2, space), dos_error::kFailOnCritical);  // B:
-  EXPECT_EQ(files_.critical_error().code, kCriticalNotReady);
-  EXPECT_EQ(files_.critical_error().device, "B:");
-  EXPECT_EQ(files_.critical_error().attribute & 0x8000, 0);  // a disk
+  EXPECT_EQ(files_.free_space(2, space), dos_error::kDriveNotReady);  // B:
+  auto c = files_.take_critical_error();
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->code, critical::kNotReady);
+  EXPECT_EQ(c->device, "B:");
+  EXPECT_EQ(c->attribute & 0x8000, 0);  // a disk
   std::string path;
-  EXPECT_EQ(files_.current_directory(4, path), dos_error::kFailOnCritical);  // D:
-  EXPECT_EQ(files_.make_directory("E:\\X"), dos_error::kFailOnCritical);
-  EXPECT_EQ(files_.change_directory("F:\\"), dos_error::kFailOnCritical);
-  EXPECT_EQ(files_.critical_error().device, "F:");
+  EXPECT_EQ(files_.current_directory(4, path), dos_error::kDriveNotReady);  // D:
+  EXPECT_EQ(files_.make_directory("E:\\X"), dos_error::kDriveNotReady);
+  EXPECT_EQ(files_.change_directory("F:\\"), dos_error::kDriveNotReady);
+  EXPECT_EQ(files_.take_critical_error()->device, "F:");
 }
 
 TEST_F(DosDirsTest, TheHostFolderFollowsChdir) {

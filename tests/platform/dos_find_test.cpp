@@ -112,7 +112,7 @@ TEST_F(DosFindTest, NoMatchAndMissingFolders) {
   EXPECT_EQ(files_.find_first("*.XYZ", 0, s, e), dos_error::kNoMoreFiles);
   EXPECT_EQ(files_.find_first("NODIR\\*.*", 0, s, e), dos_error::kPathNotFound);
   EXPECT_EQ(files_.find_first("..\\*.*", 0, s, e), dos_error::kPathNotFound);
-  EXPECT_EQ(files_.find_first("Q:*.*", 0, s, e), dos_error::kFailOnCritical);
+  EXPECT_EQ(files_.find_first("Q:*.*", 0, s, e), dos_error::kDriveNotReady);
 }
 
 TEST_F(DosFindTest, LinksOutOfTheDriveAreNotListed) {

@@ -1,0 +1,185 @@
+#include "frontend/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+
+#include "frontend/ansi_screen.h"
+#include "frontend/key_decoder.h"
+#include "frontend/text_frame.h"
+
+namespace tarvic::frontend {
+
+namespace {
+
+constexpr int kIn = 0, kOut = 1;
+constexpr char kEnter[] = "\x1b[?1049h\x1b[0m\x1b[2J\x1b[H";  // alternate screen, cleared
+constexpr char kRestore[] = "\x1b[0m\x1b[?1049l\x1b[0 q\x1b[?25h";
+constexpr auto kEscAlone = std::chrono::milliseconds(40);  // an ESC with nothing after it
+// SIGTERM and SIGHUP are requests to end, which the interpreter answers through its exit path
+// (platform/host_signals.h); the terminal is put back after it. These end the process at once.
+constexpr int kFatalSignals[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What a signal handler needs to put the terminal back. A handler can reach no object, so this
+// one record belongs to the process; it is filled while a terminal front end is open.
+struct SavedTerminal {
+  termios modes;
+  volatile sig_atomic_t active;
+  volatile sig_atomic_t resized;
+};
+SavedTerminal g_terminal{};
+
+void write_all(const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(kOut, p, n);
+    if (w < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (w <= 0) return;  // the terminal is gone
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+// Async-signal-safe: write and tcsetattr only.
+void restore_terminal() {
+  if (!g_terminal.active) return;
+  g_terminal.active = 0;
+  write_all(kRestore, sizeof kRestore - 1);
+  tcsetattr(kIn, TCSADRAIN, &g_terminal.modes);
+}
+
+void on_fatal_signal(int sig) {
+  restore_terminal();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void on_resize(int) {
+  g_terminal.resized = 1;
+}
+
+bool terminal_size(int& columns, int& rows) {
+  winsize ws{};
+  if (ioctl(kOut, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return false;
+  columns = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
+bool big_enough() {
+  int columns = 0, rows = 0;
+  return !terminal_size(columns, rows) || (columns >= kTerminalColumns && rows >= kTerminalRows);
+}
+
+class TerminalFrontend final : public Frontend {
+ public:
+  TerminalFrontend() {
+    termios raw = g_terminal.modes;
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    struct sigaction sa {};
+    sa.sa_handler = on_fatal_signal;
+    sigemptyset(&sa.sa_mask);
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+      sigaction(kFatalSignals[i], &sa, &old_actions_[i]);
+    }
+    sa.sa_handler = on_resize;
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &sa, &old_winch_);
+    g_terminal.active = 1;
+    tcsetattr(kIn, TCSADRAIN, &raw);
+    write_all(kEnter, sizeof kEnter - 1);
+  }
+
+  ~TerminalFrontend() override {
+    restore_terminal();
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+      sigaction(kFatalSignals[i], &old_actions_[i], nullptr);
+    }
+    sigaction(SIGWINCH, &old_winch_, nullptr);
+  }
+
+  void present(const platform::Memory& mem) override {
+    if (g_terminal.resized) {
+      g_terminal.resized = 0;
+      screen_.invalidate();
+      too_small_shown_ = false;
+    }
+    if (!big_enough()) {
+      if (!too_small_shown_) {
+        static constexpr char kSmall[] =
+            "\x1b[0m\x1b[2J\x1b[Htarvic: enlarge the terminal to 80 x 25 to see the screen";
+        write_all(kSmall, sizeof kSmall - 1);
+        too_small_shown_ = true;
+        screen_.invalidate();
+      }
+      return;
+    }
+    std::string bytes = screen_.update(capture_text_frame(mem));
+    write_all(bytes.data(), bytes.size());
+  }
+
+  void pull_keys(std::vector<platform::HostKey>& keys) override {
+    const auto now = std::chrono::steady_clock::now();
+    for (;;) {
+      pollfd p{kIn, POLLIN, 0};
+      if (!open_ || ::poll(&p, 1, 0) <= 0) break;
+      if (p.revents & (POLLHUP | POLLERR | POLLNVAL) && !(p.revents & POLLIN)) {
+        open_ = false;
+        break;
+      }
+      uint8_t buf[256];
+      ssize_t n = ::read(kIn, buf, sizeof buf);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) {  // the terminal has gone away: no more keys will come
+        open_ = false;
+        break;
+      }
+      for (ssize_t i = 0; i < n; ++i) decoder_.feed(buf[i], keys);
+      last_byte_ = now;
+    }
+    if (decoder_.pending() && now - last_byte_ >= kEscAlone) decoder_.flush(keys);
+  }
+
+  bool has_keyboard() const override { return open_; }
+
+ private:
+  AnsiScreen screen_;
+  KeyDecoder decoder_;
+  std::chrono::steady_clock::time_point last_byte_{};
+  bool open_ = true;
+  bool too_small_shown_ = false;
+  struct sigaction old_actions_[std::size(kFatalSignals)]{};
+  struct sigaction old_winch_ {};
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> open_terminal(std::string& error) {
+  if (!isatty(kIn) || !isatty(kOut)) {
+    error = "tarvic: --display terminal needs a terminal on standard input and output";
+    return nullptr;
+  }
+  int columns = 0, rows = 0;
+  if (terminal_size(columns, rows) && (columns < kTerminalColumns || rows < kTerminalRows)) {
+    error = "tarvic: the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
+            "; the screen needs 80 x 25 (enlarge it, or use --display none)";
+    return nullptr;
+  }
+  if (tcgetattr(kIn, &g_terminal.modes) != 0) {
+    error = "tarvic: cannot read the terminal's settings";
+    return nullptr;
+  }
+  return std::make_unique<TerminalFrontend>();
+}
+
+}  // namespace tarvic::frontend

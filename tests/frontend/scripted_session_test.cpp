@@ -1,0 +1,106 @@
+// tarvic run with keys from a script and the screen dumped at the end, nothing shown: typing
+// program lines, LIST, editing a listed line on the screen, a break, the script's end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/process.h"
+#include "support/test_paths.h"
+
+namespace tarvic {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptedSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() / ("tarvic-keys-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the script; returns the dumped rows, one string each, trailing blanks trimmed.
+  std::vector<std::string> run(const std::string& script, std::vector<std::string> extra = {}) {
+    { std::ofstream(dir_ / "keys.txt", std::ios::binary) << script; }
+    std::vector<std::string> argv = {test::tarvic_binary(),
+                                     "--display",
+                                     "none",
+                                     "--keys",
+                                     (dir_ / "keys.txt").string(),
+                                     "--dump-screen",
+                                     (dir_ / "screen.txt").string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    result_ = test::run_process(argv, "", 20, dir_.string());
+    EXPECT_FALSE(result_.timed_out);
+    std::ifstream in(dir_ / "screen.txt", std::ios::binary);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    return rows;
+  }
+
+  // The first 24 rows; the 25th holds the function-key line.
+  static std::vector<std::string> screen(std::vector<std::string> top) {
+    top.resize(24);
+    return top;
+  }
+  static std::vector<std::string> top_rows(std::vector<std::string> rows) {
+    EXPECT_EQ(rows.size(), 25u);
+    rows.resize(24);
+    return rows;
+  }
+
+  fs::path dir_;
+  test::ProcessResult result_;
+};
+
+TEST_F(ScriptedSession, TypedLinesListedAndRun) {
+  auto rows = run("CLS\n10 PRINT \"HI\"\nLIST\nRUN\nSYSTEM\n");
+  EXPECT_EQ(result_.status, 0);
+  EXPECT_EQ(result_.out, "");  // the screen is the console: nothing goes to standard output
+  EXPECT_EQ(top_rows(rows), screen({"Ok", "10 PRINT \"HI\"", "LIST", "10 PRINT \"HI\"", "Ok", "RUN",
+                                    "HI", "Ok", "SYSTEM"}));
+}
+
+TEST_F(ScriptedSession, AListedLineChangedOnTheScreen) {
+  // Two rows up from below the Ok is the listed line; ten steps right is the H.
+  auto rows =
+      run("CLS\n10 PRINT \"HI\"\nLIST\n{UP}{UP}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}"
+          "{RIGHT}{RIGHT}{RIGHT}BYE\"\nLIST\n");
+  EXPECT_EQ(result_.status, 0);
+  EXPECT_EQ(top_rows(rows), screen({"Ok", "10 PRINT \"HI\"", "LIST", "10 PRINT \"BYE\"", "LIST",
+                                    "10 PRINT \"BYE\"", "Ok"}));
+}
+
+TEST_F(ScriptedSession, TheBreakKeyStopsARunningLoop) {
+  auto rows = run("CLS\n10 GOTO 10\nRUN\n{PAUSE 5}{CTRL-C}", {"--virtual-clock"});
+  EXPECT_EQ(result_.status, 0);
+  auto at = std::find(rows.begin(), rows.end(), "Break in 10");
+  ASSERT_NE(at, rows.end()) << testing::PrintToString(rows);
+  ASSERT_NE(at + 1, rows.end());
+  EXPECT_EQ(at[1], "Ok");
+}
+
+TEST_F(ScriptedSession, ABadScriptIsRefusedBeforeTheRun) {
+  run("LIST{NOSUCHKEY}\n");
+  EXPECT_EQ(result_.status, 1);
+  EXPECT_NE(result_.err.find("unknown key {NOSUCHKEY}"), std::string::npos) << result_.err;
+  EXPECT_FALSE(fs::exists(dir_ / "screen.txt"));
+}
+
+TEST_F(ScriptedSession, AMissingScriptIsRefused) {
+  auto r = test::run_process(
+      {test::tarvic_binary(), "--display", "none", "--keys", (dir_ / "absent.txt").string()}, "",
+      20, dir_.string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot read the key script"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace tarvic

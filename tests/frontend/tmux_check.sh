@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# tarvic at a real terminal: started in tmux, typed at, read back from the pane.
+#   - a program line typed and listed; the cursor moved up onto the listed line, the line
+#     changed there and entered; LIST shows the change
+#   - Ctrl-C stops a running loop with "Break in"
+#   - SYSTEM, SIGTERM and SIGABRT leave the terminal as it was (main screen, cursor)
+#   - a terminal smaller than the screen is refused with a message and status 1
+# Usage: tmux_check.sh TARVIC. Exits 77 (skipped) when tmux is not installed.
+set -u
+tarvic=${1:?usage: tmux_check.sh TARVIC}
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux_check: tmux is not installed; skipped"
+  exit 77
+fi
+tarvic=$(cd "$(dirname "$tarvic")" && pwd)/$(basename "$tarvic")
+work=$(mktemp -d)
+sock="tarvic-check-$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  echo "--- the pane:"
+  tm capture-pane -p -J -S -100 -t check 2>/dev/null
+  failures=$((failures + 1))
+}
+screen() { tm capture-pane -p -J -S -100 -t check; }
+# Waits up to 10 s until the pane shows a line matching the pattern.
+wait_for() {
+  for _ in $(seq 100); do
+    if screen | grep -qE -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+# Runs tarvic in a pane of the given size; a shell stays behind it to show its exit status and
+# to let the terminal's state be read once it has ended.
+start() {  # start WIDTH HEIGHT [ARGS...]
+  local w=$1 h=$2
+  shift 2
+  tm kill-session -t check 2>/dev/null
+  tm new-session -d -s check -x "$w" -y "$h" -c "$work" \
+    "sh -c '\"$tarvic\" $*; echo tarvic-status=\$?; sleep 60'"
+}
+# Waits until tarvic has ended and checks the status it ended with.
+ended_with() {
+  wait_for "tarvic-status=$1"
+}
+tarvic_pid() {
+  local shell_pid
+  shell_pid=$(tm display-message -p -t check '#{pane_pid}')
+  ps -o pid= --ppid "$shell_pid" | awk '{ print $1; exit }'
+}
+terminal_restored() {  # what: the way tarvic ended
+  [ "$(tm display-message -p -t check '#{alternate_on}')" = 0 ] ||
+    fail "the alternate screen is still on after $1"
+  [ "$(tm display-message -p -t check '#{cursor_flag}')" = 1 ] ||
+    fail "the cursor is still hidden after $1"
+}
+type_line() {
+  tm send-keys -t check -l "$1"
+  tm send-keys -t check Enter
+}
+
+# Editing on the screen.
+start 80 25
+wait_for '^Ok' || fail "no Ok at start-up"
+type_line 'CLS'
+type_line '10 PRINT "HI"'
+type_line 'LIST'
+wait_for '^10 PRINT "HI"' || fail "LIST did not show the line"
+# The cursor stands below the Ok after the listing: two rows up is the listed line.
+tm send-keys -t check Up Up Right Right Right Right Right Right Right Right Right Right
+tm send-keys -t check -l 'BYE"'
+tm send-keys -t check Enter
+type_line 'LIST'
+wait_for '^10 PRINT "BYE"' || fail "LIST did not show the changed line"
+sleep 0.3
+# The row after the last LIST is what it listed.
+if [ "$(screen | awk '/^LIST *$/ { n = NR } { row[NR] = $0 } END { r = row[n + 1]; sub(/ +$/, "", r); print r }')" != \
+  '10 PRINT "BYE"' ]; then
+  fail "the line changed on the screen is not what LIST shows"
+fi
+type_line 'RUN'
+wait_for '^BYE' || fail "RUN did not print BYE"
+
+# Ctrl-C breaks a running program.
+type_line '20 GOTO 20'
+type_line 'RUN'
+sleep 1
+tm send-keys -t check C-c
+wait_for 'Break in 20' || fail "Ctrl-C did not stop the loop with Break in 20"
+
+# SYSTEM ends tarvic and gives the terminal back.
+type_line 'SYSTEM'
+ended_with 0 || fail "SYSTEM did not end tarvic with status 0"
+terminal_restored SYSTEM
+
+# SIGTERM ends tarvic through its exit path, waiting for a key or running a program; the
+# terminal is given back.
+start 80 25
+wait_for '^Ok' || fail "no Ok at the second start"
+kill -TERM "$(tarvic_pid)"
+ended_with 0 || fail "SIGTERM did not end tarvic waiting for a key"
+terminal_restored SIGTERM
+start 80 25
+wait_for '^Ok' || fail "no Ok at the third start"
+type_line '10 GOTO 10'
+type_line 'RUN'
+sleep 0.5
+kill -TERM "$(tarvic_pid)"
+ended_with 0 || fail "SIGTERM did not end a running program"
+terminal_restored "SIGTERM in a program"
+
+# A fatal signal restores the terminal before tarvic dies of it.
+start 80 25
+wait_for '^Ok' || fail "no Ok at the fourth start"
+kill -ABRT "$(tarvic_pid)"
+ended_with 134 || fail "SIGABRT did not end tarvic as the signal does"
+terminal_restored SIGABRT
+
+# Too small a terminal: a message, status 1, nothing drawn.
+start 60 20
+ended_with 1 || fail "a small terminal does not give status 1"
+screen | grep -q 'the screen needs 80 x 25' || fail "no message for the small terminal"
+[ "$(tm display-message -p -t check '#{alternate_on}')" = 0 ] ||
+  fail "the alternate screen was used in a small terminal"
+
+if [ "$failures" -gt 0 ]; then
+  echo "tmux_check: $failures failed"
+  exit 1
+fi
+echo "tmux_check: all passed"
