@@ -159,7 +159,7 @@ VarName parse_var_name(Interp& in) {
   for (;; ++more) {
     c = in.ws.byte(static_cast<uint16_t>(in.TextPtr + 1));
     if (!is_name_char(c)) break;
-    in.TextPtr = static_cast<uint16_t>(in.TextPtr + 1);
+    in.TextPtr = in.LastFetch = static_cast<uint16_t>(in.TextPtr + 1);
     if (more == 0) {
       n.second = c;
     } else {
