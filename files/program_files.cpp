@@ -19,6 +19,7 @@
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
 #include "files/channel.h"
+#include "files/dos_errors.h"
 #include "files/file_names.h"
 #include "platform/dos_files.h"
 #include "values/eval.h"
@@ -101,7 +102,7 @@ class DosProgramInput : public ProgramInput {
   DosProgramInput(Interp& in, const std::string& path) : in_(in) {
     // Program files are read with write access denied to others.
     if (uint16_t e = files().open(path, 0x20 | platform::dos_open::kRead, handle_))
-      raise_dos_error(in, e);
+      raise_file_error(in, e);
   }
   ~DosProgramInput() override { files().close(handle_); }
 
@@ -109,7 +110,7 @@ class DosProgramInput : public ProgramInput {
   size_t fill(uint8_t* dst, size_t n) override {
     uint16_t got = 0;
     if (uint16_t e = files().read(handle_, dst, static_cast<uint16_t>(n), got))
-      raise_dos_error(in_, e);
+      raise_file_error(in_, e);
     return got;
   }
 
@@ -160,10 +161,10 @@ class ProgramOutput {
     if (e == 0)
       files().close(h);
     else if (e != dos::kFileNotFound)
-      raise_dos_error(in, e);
+      raise_file_error(in, e);
     size_t cut = target_.find_last_of("\\/:");
     std::string folder = cut == std::string::npos ? "" : target_.substr(0, cut + 1);
-    if ((e = files().create_temporary(folder, handle_, temp_))) raise_dos_error(in, e);
+    if ((e = files().create_temporary(folder, handle_, temp_))) raise_file_error(in, e);
     open_ = true;
   }
   ~ProgramOutput() {
@@ -175,7 +176,7 @@ class ProgramOutput {
     while (n > 0) {
       uint16_t chunk = static_cast<uint16_t>(std::min<size_t>(n, 0x8000));
       uint16_t done = 0;
-      if (uint16_t e = files().write(handle_, p, chunk, done)) raise_dos_error(in_, e);
+      if (uint16_t e = files().write(handle_, p, chunk, done)) raise_file_error(in_, e);
       if (done < chunk) raise_error(Err::DiskFull);
       p += chunk;
       n -= chunk;
@@ -189,7 +190,7 @@ class ProgramOutput {
     open_ = false;
     if (uint16_t e = files().replace(temp_, target_)) {
       files().remove(temp_);
-      raise_dos_error(in_, e);
+      raise_file_error(in_, e);
     }
   }
 
@@ -363,30 +364,6 @@ void unscramble_program(uint8_t* bytes, size_t n) {
     bytes[i] = static_cast<uint8_t>(v + b);
     a = a == 1 ? 11 : a - 1;
     b = b == 1 ? 13 : b - 1;
-  }
-}
-
-void raise_dos_error(Interp& in, uint16_t code) {
-  const platform::DosExtendedError& ext = in.machine.files.extended_error();
-  switch (code) {
-    case dos::kFileNotFound:
-    case dos::kNoMoreFiles:
-      raise_error(Err::FileNotFound);
-    case dos::kPathNotFound:
-      raise_error(Err::PathNotFound);
-    case dos::kTooManyOpenFiles:
-      raise_error(Err::TooManyFiles);
-    case dos::kAccessDenied:
-    case dos::kCurrentDirectory:
-      if (ext.code == 0x52) raise_error(Err::TooManyFiles);
-      if (ext.code == 0x20 || ext.code == 0x21) raise_error(Err::PermissionDenied);
-      raise_error(Err::PathFileAccessError);
-    case dos::kInvalidAccess:
-      raise_error(Err::DeviceUnavailable);
-    case dos::kNotSameDevice:
-      raise_error(Err::RenameAcrossDisks);
-    default:
-      raise_error(Err::DeviceIoError);
   }
 }
 

@@ -29,8 +29,4 @@ void run_host_program(Interp& in, const std::string& host_path);
 void scramble_program(uint8_t* bytes, size_t n);
 void unscramble_program(uint8_t* bytes, size_t n);
 
-// Raises the interpreter error for a failed DOS file call (2 -> 53, 3 -> 76, 5 -> 75 or 70,
-// ...), refined by the extended error DOS keeps.
-[[noreturn]] void raise_dos_error(Interp& in, uint16_t dos_code);
-
 }  // namespace tarvic
