@@ -299,6 +299,22 @@ void load_tokenized(Interp& in, ProgramInput& file, bool is_protected) {
 struct LoadOptions {
   bool run = false;
   bool merge = false;
+  bool keep_files = false;  // ",R": the clears of the load leave the open files open
+};
+
+// While a load with ",R" is in progress, clearing the program closes no file.
+class KeepFiles {
+ public:
+  KeepFiles(Interp& in, bool keep) : in_(in), was_(in.LoadKeepsFiles) {
+    in_.LoadKeepsFiles = was_ || keep;
+  }
+  ~KeepFiles() { in_.LoadKeepsFiles = was_; }
+  KeepFiles(const KeepFiles&) = delete;
+  KeepFiles& operator=(const KeepFiles&) = delete;
+
+ private:
+  Interp& in_;
+  bool was_;
 };
 
 // LOAD, RUN and MERGE once the file is open: the program is replaced (or merged into), then
@@ -308,6 +324,7 @@ void load_from(Interp& in, ProgramInput& file, LoadOptions o) {
   bool any = file.peek(first);
   bool tokenized = any && (first == kTokenizedMark || first == kProtectedMark);
   if (o.merge && tokenized) raise_error(Err::BadFileMode);
+  KeepFiles keep(in, o.keep_files);
   if (!o.merge) new_program(in);
   // The old program is gone: errors now are direct-mode ones (or, at start-up, start-up ones).
   if (in.CurrentLine != kStartupLine) in.CurrentLine = kDirectLine;
@@ -371,14 +388,14 @@ void stmt_load(Interp& in) {
   FileSpec spec = read_file_name(in);
   bool run = read_option(in, "R") == 'R';
   DosProgramInput file(in, spec.path);
-  load_from(in, file, LoadOptions{run, false});
+  load_from(in, file, LoadOptions{run, false, run});
 }
 
 void run_file(Interp& in) {
   FileSpec spec = read_file_name(in);
-  read_option(in, "R");  // RUN always starts the program; ",R" keeps the files open
+  bool keep = read_option(in, "R") == 'R';  // RUN always starts the program
   DosProgramInput file(in, spec.path);
-  load_from(in, file, LoadOptions{true, false});
+  load_from(in, file, LoadOptions{true, false, keep});
 }
 
 void stmt_merge(Interp& in) {
