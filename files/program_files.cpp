@@ -19,6 +19,7 @@
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
 #include "files/channel.h"
+#include "files/device_table.h"
 #include "files/dos_errors.h"
 #include "files/file_names.h"
 #include "platform/dos_files.h"
@@ -34,6 +35,11 @@ namespace dos = platform::dos_error;
 constexpr uint8_t kKey11[11] = {0x5A, 0x13, 0xC7, 0x8E, 0x21, 0xB4, 0x6F, 0x3D, 0xE2, 0x95, 0x48};
 constexpr uint8_t kKey13[13] = {0xA6, 0x1F, 0x73, 0xD8, 0x0C, 0x69, 0xBE,
                                 0x42, 0xF1, 0x87, 0x2B, 0x5D, 0x90};
+
+// Program files are written with access write and LOCK READ WRITE, read with access read and
+// LOCK WRITE: nobody reads a program file being written or writes one being read.
+constexpr uint8_t kSaveOpenMode = 0x10 | platform::dos_open::kWrite;
+constexpr uint8_t kLoadOpenMode = 0x20 | platform::dos_open::kRead;
 
 // Room kept free below string space when a tokenized program is read in.
 constexpr uint16_t kLoadReserve = 86;
@@ -100,9 +106,7 @@ class ProgramInput : public ByteSource {
 class DosProgramInput : public ProgramInput {
  public:
   DosProgramInput(Interp& in, const std::string& path) : in_(in) {
-    // Program files are read with write access denied to others.
-    if (uint16_t e = files().open(path, 0x20 | platform::dos_open::kRead, handle_))
-      raise_file_error(in, e);
+    if (uint16_t e = files().open(path, kLoadOpenMode, handle_)) raise_file_error(in, e);
   }
   ~DosProgramInput() override { files().close(handle_); }
 
@@ -155,9 +159,14 @@ class HostProgramInput : public ProgramInput {
 class ProgramOutput {
  public:
   ProgramOutput(Interp& in, const FileSpec& spec) : in_(in), target_(spec.path) {
-    // An existing file must be one DOS would let us write.
+    // A file open as a file number is not written over, and an existing file must be one DOS
+    // would let us write with every other program shut out, as a program file is written.
+    if (file_table_ready(in)) {
+      FileBlock internal = file_block(in, 0);
+      disk_check_not_open(internal, spec);
+    }
     uint16_t h = 0;
-    uint16_t e = files().open(target_, platform::dos_open::kWrite, h);
+    uint16_t e = files().open(target_, kSaveOpenMode, h);
     if (e == 0)
       files().close(h);
     else if (e != dos::kFileNotFound)
