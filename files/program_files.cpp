@@ -21,7 +21,9 @@
 #include "files/channel.h"
 #include "files/device_table.h"
 #include "files/dos_errors.h"
+#include "files/file_io.h"
 #include "files/file_names.h"
+#include "files/open_close.h"
 #include "platform/dos_files.h"
 #include "values/eval.h"
 
@@ -154,11 +156,23 @@ class HostProgramInput : public ProgramInput {
   int fd_ = -1;
 };
 
-// A program file being written: into a new file beside the target, which takes the target's
-// place only once every byte and the closing Ctrl-Z are written. Abandoned, it is removed.
+// Where SAVE writes the program's bytes.
 class ProgramOutput {
  public:
-  ProgramOutput(Interp& in, const FileSpec& spec) : in_(in), target_(spec.path) {
+  virtual ~ProgramOutput() = default;
+  virtual void write(const uint8_t* p, size_t n) = 0;
+  void write(std::string_view s) { write(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+  // The bytes are all written: the output is complete.
+  virtual void finish() = 0;
+  // A tokenized program goes out as it is, without the device's text handling.
+  virtual void set_raw() {}
+};
+
+// A program file being written: into a new file beside the target, which takes the target's
+// place only once every byte and the closing Ctrl-Z are written. Abandoned, it is removed.
+class DiskProgramOutput : public ProgramOutput {
+ public:
+  DiskProgramOutput(Interp& in, const FileSpec& spec) : in_(in), target_(spec.path) {
     // A file open as a file number is not written over, and an existing file must be one DOS
     // would let us write with every other program shut out, as a program file is written.
     if (file_table_ready(in)) {
@@ -176,12 +190,13 @@ class ProgramOutput {
     if ((e = files().create_temporary(folder, handle_, temp_))) raise_file_error(in, e);
     open_ = true;
   }
-  ~ProgramOutput() {
+  ~DiskProgramOutput() override {
     if (!open_) return;
     files().close(handle_);
     files().remove(temp_);
   }
-  void write(const uint8_t* p, size_t n) {
+  using ProgramOutput::write;
+  void write(const uint8_t* p, size_t n) override {
     while (n > 0) {
       uint16_t chunk = static_cast<uint16_t>(std::min<size_t>(n, 0x8000));
       uint16_t done = 0;
@@ -191,9 +206,8 @@ class ProgramOutput {
       n -= chunk;
     }
   }
-  void write(std::string_view s) { write(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
   // The closing Ctrl-Z, then the new file takes the old one's place.
-  void finish() {
+  void finish() override {
     write(&kCtrlZ, 1);
     files().close(handle_);
     open_ = false;
@@ -211,6 +225,85 @@ class ProgramOutput {
   bool open_ = false;
 };
 
+// The internal channel (entry 0) opened on a character device, as OPEN opens a file number:
+// the device refuses a mode it does not take (54 "Bad file mode").
+void open_internal_channel(Interp& in, const FileSpec& spec, uint8_t mode) {
+  FileBlock f = file_block(in, 0);
+  OpenRequest r;
+  r.mode = mode;
+  r.spec = spec;
+  f.set_byte(fb::kNumber, 0);
+  f.set_byte(fb::kDeviceCode, spec.device);
+  device_ops(spec.device).open(f, r);
+}
+
+// A program listed or written on a device (SAVE "LPT1:",A).
+class DeviceProgramOutput : public ProgramOutput {
+ public:
+  DeviceProgramOutput(Interp& in, const FileSpec& spec) : in_(in) {
+    open_internal_channel(in, spec, kOutputMode);
+  }
+  ~DeviceProgramOutput() override { close_file_quietly(in_, 0); }
+  using ProgramOutput::write;
+  void write(const uint8_t* p, size_t n) override {
+    FileBlock f = file_block(in_, 0);
+    const DeviceOps& ops = device_ops(f.device());
+    for (size_t i = 0; i < n; ++i) ops.write_char(f, p[i]);
+  }
+  void finish() override { close_file(in_, 0); }
+  void set_raw() override { file_block(in_, 0).set_byte(fb::kRawTransfer, 1); }
+
+ private:
+  Interp& in_;
+};
+
+// While a program is read through the internal channel, clearing the program state does not
+// close that channel.
+class LoadInProgress {
+ public:
+  explicit LoadInProgress(Interp& in) : in_(in), was_(in.LoadInProgress) {
+    in_.LoadInProgress = true;
+  }
+  ~LoadInProgress() { in_.LoadInProgress = was_; }
+  LoadInProgress(const LoadInProgress&) = delete;
+  LoadInProgress& operator=(const LoadInProgress&) = delete;
+
+ private:
+  Interp& in_;
+  bool was_;
+};
+
+// A program read from a device (LOAD "KYBD:"), one character at a time as the device gives
+// them, until its end or a Ctrl-Z.
+class DeviceProgramInput : public ProgramInput {
+ public:
+  DeviceProgramInput(Interp& in, const FileSpec& spec) : in_(in), loading_(in) {
+    open_internal_channel(in, spec, kInputMode);
+  }
+  ~DeviceProgramInput() override { close_file_quietly(in_, 0); }
+  bool lf_lines() const override { return false; }
+
+ protected:
+  size_t fill(uint8_t* dst, size_t n) override {
+    FileBlock f = file_block(in_, 0);
+    return n > 0 && read_char(f, dst[0]) ? 1 : 0;
+  }
+
+ private:
+  Interp& in_;
+  LoadInProgress loading_;
+};
+
+std::unique_ptr<ProgramInput> open_program_input(Interp& in, const FileSpec& spec) {
+  if (spec.is_device()) return std::make_unique<DeviceProgramInput>(in, spec);
+  return std::make_unique<DosProgramInput>(in, spec.path);
+}
+
+std::unique_ptr<ProgramOutput> open_program_output(Interp& in, const FileSpec& spec) {
+  if (spec.is_device()) return std::make_unique<DeviceProgramOutput>(in, spec);
+  return std::make_unique<DiskProgramOutput>(in, spec);
+}
+
 // While an ASCII program is read in, its lines are entered as if typed.
 class LoadingText {
  public:
@@ -223,15 +316,13 @@ class LoadingText {
   Interp& in_;
 };
 
-// The file name expression, and the disk file it names.
+// The file name expression, and the disk file or device it names.
 FileSpec read_file_name(Interp& in) {
   uint16_t desc = eval_string(in);
   StringDesc s = string_at(in, desc);
   std::string name(reinterpret_cast<const char*>(in.ws.data() + s.addr), s.len);
   string_free_temp(in, desc);
-  FileSpec spec = parse_file_spec(name, SpecUse::Program);
-  if (spec.is_device()) raise_error(Err::DeviceUnavailable);  // programs go to disk files
-  return spec;
+  return parse_file_spec(name, SpecUse::Program);
 }
 
 // "," and one option letter (either case), or nothing; anything else is error 2.
@@ -396,32 +487,34 @@ void unscramble_program(uint8_t* bytes, size_t n) {
 void stmt_load(Interp& in) {
   FileSpec spec = read_file_name(in);
   bool run = read_option(in, "R") == 'R';
-  DosProgramInput file(in, spec.path);
-  load_from(in, file, LoadOptions{run, false, run});
+  auto file = open_program_input(in, spec);
+  load_from(in, *file, LoadOptions{run, false, run});
 }
 
 void run_file(Interp& in) {
   FileSpec spec = read_file_name(in);
   bool keep = read_option(in, "R") == 'R';  // RUN always starts the program
-  DosProgramInput file(in, spec.path);
-  load_from(in, file, LoadOptions{true, false, keep});
+  auto file = open_program_input(in, spec);
+  load_from(in, *file, LoadOptions{true, false, keep});
 }
 
 void stmt_merge(Interp& in) {
   FileSpec spec = read_file_name(in);
-  DosProgramInput file(in, spec.path);
+  auto file = open_program_input(in, spec);
   expect_statement_end(in);
-  load_from(in, file, LoadOptions{false, true});
+  load_from(in, *file, LoadOptions{false, true});
 }
 
 void stmt_save(Interp& in) {
   FileSpec spec = read_file_name(in);
   char form = read_option(in, "AP");
   if (in.ProtectedProgram && form != 'P') raise_error(Err::IllegalFunctionCall);
-  ProgramOutput out(in, spec);
+  auto output = open_program_output(in, spec);
+  ProgramOutput& out = *output;
   if (form == 'A') {
     write_listing(in, out);
   } else {
+    out.set_raw();
     if (in.PointerFlag) refs_to_numbers(in);
     std::vector<uint8_t> bytes(in.ws.data() + in.ProgramStart, in.ws.data() + in.SimpleVarStart);
     if (form == 'P') scramble_program(bytes.data(), bytes.size());
