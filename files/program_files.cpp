@@ -48,6 +48,8 @@ constexpr uint16_t kLoadReserve = 86;
 // How much of a file decides whether its lines end with a bare line feed.
 constexpr size_t kBufferSize = 4096;
 
+}  // namespace
+
 // A program file being read: its bytes through a buffer, the first one can be looked at
 // without being taken, and in ASCII reading a Ctrl-Z ends the file.
 class ProgramInput : public ByteSource {
@@ -103,6 +105,8 @@ class ProgramInput : public ByteSource {
   size_t pos_ = 0, len_ = 0;
   bool eof_ = false, ended_ = false, first_ = true, lf_lines_ = false;
 };
+
+namespace {
 
 // The internal channel reading a file through DOS.
 class DosProgramInput : public ProgramInput {
@@ -417,15 +421,13 @@ class KeepFiles {
   bool was_;
 };
 
-// LOAD, RUN and MERGE once the file is open: the program is replaced (or merged into), then
-// started or left for direct mode.
-void load_from(Interp& in, ProgramInput& file, LoadOptions o) {
+// The file's program replaces the current one, or with `merge` its lines go into it.
+void read_into_program(Interp& in, ProgramInput& file, bool merge) {
   uint8_t first = 0;
   bool any = file.peek(first);
   bool tokenized = any && (first == kTokenizedMark || first == kProtectedMark);
-  if (o.merge && tokenized) raise_error(Err::BadFileMode);
-  KeepFiles keep(in, o.keep_files);
-  if (!o.merge) new_program(in);
+  if (merge && tokenized) raise_error(Err::BadFileMode);
+  if (!merge) new_program(in);
   // The old program is gone: errors now are direct-mode ones (or, at start-up, start-up ones).
   if (in.CurrentLine != kStartupLine) in.CurrentLine = kDirectLine;
   if (tokenized) {
@@ -434,9 +436,18 @@ void load_from(Interp& in, ProgramInput& file, LoadOptions o) {
   } else if (any) {
     enter_ascii_lines(in, file);
   }
-  if (o.run) {
-    clear_all(in, static_cast<uint16_t>(in.ProgramStart - 1));
-    return;
+}
+
+// LOAD, RUN and MERGE once the file is open: the program is replaced (or merged into), then
+// started or left for direct mode.
+void load_from(Interp& in, ProgramInput& file, LoadOptions o) {
+  {
+    KeepFiles keep(in, o.keep_files);
+    read_into_program(in, file, o.merge);
+    if (o.run) {
+      clear_all(in, static_cast<uint16_t>(in.ProgramStart - 1));
+      return;
+    }
   }
   return_to_direct_mode(in, true);
 }
@@ -482,6 +493,31 @@ void unscramble_program(uint8_t* bytes, size_t n) {
     a = a == 1 ? 11 : a - 1;
     b = b == 1 ? 13 : b - 1;
   }
+}
+
+FileSpec read_program_file_name(Interp& in) {
+  FileSpec spec = read_file_name(in);
+  if (spec.is_device()) raise_error(Err::DeviceUnavailable);
+  return spec;
+}
+
+void write_file_replacing(Interp& in, const FileSpec& spec, const uint8_t* bytes, size_t n) {
+  DiskProgramOutput out(in, spec);
+  out.write(bytes, n);
+  out.finish();
+}
+
+ProgramReader::ProgramReader(Interp& in, const FileSpec& spec)
+    : in_(in), file_(open_program_input(in, spec)) {}
+
+ProgramReader::~ProgramReader() = default;
+
+size_t ProgramReader::read_raw(uint8_t* dst, size_t n) {
+  return file_->read_raw(dst, n);
+}
+
+void ProgramReader::read_program(bool merge) {
+  read_into_program(in_, *file_, merge);
 }
 
 void stmt_load(Interp& in) {
