@@ -62,14 +62,22 @@ void deliver(Interp& in, std::string text) {
 
 // The keyboard layer: its events first (the break key ends the read, the printer-echo key
 // toggles, trapped keys signal their traps), then a key through kbd_read.
+// The events are looked at while waiting too: a break key pressed during the wait is
+// swallowed by the keyboard hook, so only the poll can see it.
 EditorKey keyboard_key(Interp& in) {
   namespace req = machine::keyreq;
-  for (int r; (r = machine::key_trap_request(in.layer, req::Poll)) != req::None;) {
-    if (r == req::Break) return EditorKey{EditorKeyKind::TwoByte, kCtrlBreak};
-    if (r == req::PrtSc) in.PrinterEcho = !in.PrinterEcho;
-    if (r >= 1 && r <= 20) trap_event(in, static_cast<uint8_t>(trap::Key1 + r - 1));
+  machine::KeyCode k;
+  for (;;) {
+    platform::service_interrupts(in.machine);
+    for (int r; (r = machine::key_trap_request(in.layer, req::Poll)) != req::None;) {
+      if (r == req::Break) return EditorKey{EditorKeyKind::TwoByte, kCtrlBreak};
+      if (r == req::PrtSc) in.PrinterEcho = !in.PrinterEcho;
+      if (r >= 1 && r <= 20) trap_event(in, static_cast<uint8_t>(trap::Key1 + r - 1));
+    }
+    k = machine::kbd_read(in.layer, false);
+    if (k.kind != machine::KeyKind::None || !keyboard_can_deliver(in)) break;
+    platform::idle_wait(in.machine);
   }
-  machine::KeyCode k = machine::kbd_read(in.layer, true);
   switch (k.kind) {
     case machine::KeyKind::None:
       return {};

@@ -87,6 +87,17 @@ TEST_F(ScriptedSession, TheBreakKeyStopsARunningLoop) {
   EXPECT_EQ(at[1], "Ok");
 }
 
+// The break key during an answer ends the read without "^C"; the keys after it are direct-mode
+// lines, and CONT asks again.
+TEST_F(ScriptedSession, TheBreakKeyDuringInputStopsAtTheInput) {
+  auto rows =
+      run("CLS\n10 INPUT \"Name\";A$\n20 PRINT \"after\"\nRUN\nab{CTRL-BREAK}PRINT 7\nCONT\n");
+  EXPECT_EQ(result_.status, 0);
+  EXPECT_EQ(top_rows(rows),
+            screen({"Ok", "10 INPUT \"Name\";A$", "20 PRINT \"after\"", "RUN", "Name? ab",
+                    "Break in 10", "Ok", "PRINT 7", " 7", "Ok", "CONT", "Name?"}));
+}
+
 TEST_F(ScriptedSession, ABadScriptIsRefusedBeforeTheRun) {
   run("LIST{NOSUCHKEY}\n");
   EXPECT_EQ(result_.status, 1);
