@@ -254,7 +254,14 @@ std::optional<EditorKey> editor_program_key(Interp& in, bool wait) {
     machine::KeyCode k = machine::kbd_read(in.layer, false);
     if (k.kind != machine::KeyKind::None) return editor_key(k);
     if (!wait) return std::nullopt;
-    if (in.layer.attention && !event_poll(in)) return std::nullopt;  // the break key
+    if (in.layer.attention) {
+      // The break key stops the program once the statement has ended; the expression that
+      // waits here still holds its part of the stack.
+      uint16_t sp = in.SP;
+      bool running = event_poll(in);
+      in.SP = sp;
+      if (!running) return std::nullopt;
+    }
     if (!keyboard_can_deliver(in)) exit_interpreter(in, ExitKind::System);
     platform::idle_wait(in.machine);
   }

@@ -125,6 +125,17 @@ TEST_F(ScriptedSession, InputStringTakesTwoByteCodesInTheirOrder) {
   EXPECT_EQ(after_run(rows), " 255  11  97  255  30");
 }
 
+// The break key while INPUT$ waits: the statement ends with the keys taken so far, the
+// program stops there, and the stack the expression used is given back.
+TEST_F(ScriptedSession, TheBreakKeyEndsInputStringsWait) {
+  auto rows =
+      run("CLS\n10 A$=INPUT$(3):PRINT \"got\"\nRUN\na{CTRL-BREAK}PRINT LEN(A$);FRE(0)>60000\n");
+  EXPECT_EQ(result_.status, 0);
+  EXPECT_EQ(top_rows(rows),
+            screen({"Ok", "10 A$=INPUT$(3):PRINT \"got\"", "RUN", "^C", "Break in 10", "Ok",
+                    "PRINT LEN(A$);FRE(0)>60000", " 1 -1", "Ok"}));
+}
+
 TEST_F(ScriptedSession, ABadScriptIsRefusedBeforeTheRun) {
   run("LIST{NOSUCHKEY}\n");
   EXPECT_EQ(result_.status, 1);
