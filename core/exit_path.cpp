@@ -11,6 +11,7 @@ void exit_interpreter(Interp& in, ExitKind kind) {
   if (kind == ExitKind::System) close_all_files_quietly(in);
   // A text stream ends with a line end.
   if (in.StdoutRedirected) console_ensure_new_line(in);
+  in.Screen.scr_end(in.Editor.row);
   in.machine.memory.set_byte(platform::kRunningMark, 0);
   console_flush(in);
   throw InterpreterExit{};

@@ -68,6 +68,16 @@ TEST_F(ScriptedSession, TypedLinesListedAndRun) {
                                     "HI", "Ok", "SYSTEM"}));
 }
 
+TEST_F(ScriptedSession, SystemSwitchesTheKeyLineOff) {
+  // The way out blanks row 25 and leaves the cursor below the line it was on; the script's
+  // end of input leaves the same way.
+  for (const char* script : {"PRINT 1\nSYSTEM\n", "PRINT 1\n"}) {
+    auto rows = run(script);
+    ASSERT_EQ(rows.size(), 25u) << script;
+    EXPECT_EQ(rows[24], "") << script;
+  }
+}
+
 TEST_F(ScriptedSession, AListedLineChangedOnTheScreen) {
   // Two rows up from below the Ok is the listed line; ten steps right is the H.
   auto rows =
