@@ -2,7 +2,8 @@
 // keys read raw and decoded into PC keys. The terminal is put back as it was (modes, cursor,
 // colours, main screen) on every way out: the destructor (also after SIGTERM and SIGHUP, which
 // end the interpreter through its exit path), and the fatal signals, which restore it and then
-// take their default course. SIGINT never comes: Ctrl-C is a key in raw mode.
+// take their default course. SIGINT comes only from outside (Ctrl-C is a key in raw mode) and
+// is one of those.
 #pragma once
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 #   - a program line typed and listed; the cursor moved up onto the listed line, the line
 #     changed there and entered; LIST shows the change
 #   - Ctrl-C stops a running loop with "Break in"
-#   - SYSTEM, SIGTERM and SIGABRT leave the terminal as it was (main screen, cursor)
+#   - SYSTEM, SIGTERM, SIGINT and SIGABRT leave the terminal as it was (main screen, cursor)
 #   - a terminal made too small shows a note, and the screen comes back when it is enlarged
 #   - a terminal smaller than the screen is refused with a message and status 1
 # Usage: tmux_check.sh TARVIC. Exits 77 (skipped) when tmux is not installed.
@@ -145,6 +145,14 @@ wait_for '^Ok' || fail "no Ok at the fourth start"
 kill -ABRT "$(tarvic_pid)"
 ended_with 134 || fail "SIGABRT did not end tarvic as the signal does"
 terminal_restored SIGABRT
+
+# SIGINT from outside (the terminal's Ctrl-C is a key) ends tarvic as the signal does, and the
+# terminal is given back first.
+start 80 25
+wait_for '^Ok' || fail "no Ok at the fifth start"
+kill -INT "$(tarvic_pid)"
+ended_with 130 || fail "SIGINT did not end tarvic as the signal does"
+terminal_restored SIGINT
 
 # Too small a terminal: a message, status 1, nothing drawn.
 start 60 20
