@@ -231,6 +231,26 @@ TEST_F(TextScreenTest, KeyLineOffBlanksRow25UnlessAViewPrintWindowReachesIt) {
   EXPECT_EQ(row(25), padded(""));
 }
 
+// The way out blanks row 25 even under a VIEW PRINT window that reaches it, and leaves the
+// normal cursor in column 1 of the row below (row 25 stays 25).
+TEST_F(TextScreenTest, EndBlanksRow25AndLeavesTheNormalCursorBelow) {
+  auto keys = default_keys();
+  screen.set_key_line(true);
+  screen.key_line_show(SoftKeySlots(keys));
+  screen.set_view_print_bottom(25);
+  ASSERT_TRUE(screen.scr_cursor_shape(-1, 2, 3));  // LOCATE's shape is not the normal one
+  screen.scr_set_cursor(CursorKind::Hidden, 7, 9);
+  screen.scr_end(7);
+  EXPECT_EQ(screen.cursor_kind(), CursorKind::Normal);
+  EXPECT_EQ(screen.cursor_row(), 8);
+  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_EQ(mem(platform::bda::kCursorType + 1), 2);  // the normal shape, as LOCATE left it
+  EXPECT_FALSE(screen.key_line_on());
+  EXPECT_EQ(row(25), padded(""));
+  screen.scr_end(25);
+  EXPECT_EQ(screen.cursor_row(), 25);
+}
+
 TEST(ControlGlyph, TableAndEveryOtherCodeUnchanged) {
   struct Case {
     uint8_t code, symbol;
