@@ -19,15 +19,41 @@ void write_text(Interp& in, const std::string& s) {
   for (char c : s) dev_write_char(in, static_cast<uint8_t>(c));
 }
 
+// On the screen each line feed of a line, and its end, erase the rest of the logical line
+// (255 then Ctrl-End), so that a listed line keeps nothing of the text it writes over.
+void erase_rest_on_screen(Interp& in) {
+  if (!in.Editor.listing) return;
+  dev_write_char(in, 0xFF);
+  dev_write_char(in, 0x05);
+}
+
 void list_line(Interp& in, uint16_t rec) {
   uint16_t n = in.ws.word(static_cast<uint16_t>(rec + 2));
   uint16_t text = static_cast<uint16_t>(rec + 4);
   in.DotLine = n;
   write_text(in, std::to_string(n));
   if (n != 0 && in.ws.byte(text) != '\t') dev_write_char(in, ' ');
-  write_text(in, listed_text(in, detokenize_line(in, text)));
+  for (char c : listed_text(in, detokenize_line(in, text))) {
+    if (c == '\n') erase_rest_on_screen(in);
+    dev_write_char(in, static_cast<uint8_t>(c));
+  }
+  erase_rest_on_screen(in);
   dev_newline(in);
 }
+
+// The console's listing mode, for the time the lines are written.
+class ScreenListing {
+ public:
+  explicit ScreenListing(Interp& in) : in_(in) {
+    in_.Editor.listing = in_.CurrentChannel == ChannelKind::Console;
+  }
+  ~ScreenListing() { in_.Editor.listing = false; }
+  ScreenListing(const ScreenListing&) = delete;
+  ScreenListing& operator=(const ScreenListing&) = delete;
+
+ private:
+  Interp& in_;
+};
 
 // The range, and the refusal of a protected program.
 LineRange listing_range(Interp& in) {
@@ -49,6 +75,7 @@ void list_to(Interp& in, void (*select)(Interp&)) {
 
 void list_lines(Interp& in, uint16_t rec, uint16_t last) {
   in.CurrentLine = kDirectLine;
+  ScreenListing screen(in);
   // Links always lead upward; one that does not (the program was POKEd) ends the listing.
   for (uint16_t next; (next = in.ws.word(rec)) > rec; rec = next) {
     if (in.ws.word(static_cast<uint16_t>(rec + 2)) > last) break;

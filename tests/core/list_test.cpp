@@ -58,5 +58,34 @@ TEST(Llist, WritesTheListingToThePrinter) {
   fs::remove_all(dir);
 }
 
+// The screen's rows after a key script typed on the (unseen) screen.
+std::vector<std::string> screen_after_keys(const std::string& keys) {
+  fs::path dir = fs::temp_directory_path() / ("tarvic_list_keys_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  { std::ofstream(dir / "keys.txt", std::ios::binary) << keys; }
+  ProcessResult r = run_process(
+      {tarvic_binary(), "--display", "none", "--keys", "keys.txt", "--dump-screen", "screen.txt"},
+      "", 20, dir.string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> rows;
+  std::istringstream screen(slurp(dir / "screen.txt"));
+  for (std::string row; std::getline(screen, row);) rows.push_back(row);
+  fs::remove_all(dir);
+  return rows;
+}
+
+TEST(ListOnTheScreen, ListedLinesEraseTheOldTextTheyWriteOver) {
+  // Rows of X, then LIST typed over the first of them: each listed line ends where its own
+  // text ends.
+  std::vector<std::string> rows = screen_after_keys(
+      "NEW\n10 END\n20 PRINT 1\nCLS\nFOR I=1 TO 4:PRINT STRING$(70,\"X\"):NEXT\n"
+      "{UP}{UP}{UP}{UP}{UP}LIST{CTRL-END}\n");
+  ASSERT_GE(rows.size(), 7u);
+  EXPECT_EQ(rows[2], "LIST");
+  EXPECT_EQ(rows[3], "10 END");
+  EXPECT_EQ(rows[4], "20 PRINT 1");
+  EXPECT_EQ(rows[5], std::string("Ok") + std::string(68, 'X'));  // the prompt erases nothing
+}
+
 }  // namespace
 }  // namespace tarvic::test
