@@ -10,6 +10,8 @@
 #include "core/line_range.h"
 #include "core/text_reader.h"
 #include "files/channel.h"
+#include "files/file_block.h"
+#include "files/open_close.h"
 
 namespace tarvic {
 
@@ -55,19 +57,20 @@ class ScreenListing {
   Interp& in_;
 };
 
-// The range, and the refusal of a protected program.
-LineRange listing_range(Interp& in) {
+void list_to(Interp& in, void (*select)(Interp&), bool to_file) {
   LineRange r = read_line_range(in);
-  if (current_char(in) == ',') raise_error(Err::Syntax);  // LIST to a file: with the files
-  if (in.ProtectedProgram) raise_error(Err::IllegalFunctionCall);
-  return r;
-}
-
-void list_to(Interp& in, void (*select)(Interp&)) {
-  LineRange r = listing_range(in);
   IoStatementScope io(in);
+  if (to_file && current_char(in) == ',') {
+    next_char(in);
+    open_file_zero(in, kOutputMode);
+    expect_statement_end(in);
+    select = [](Interp& i) { select_file(i, 0); };
+  }
+  expect_statement_end(in);
+  if (in.ProtectedProgram) raise_error(Err::IllegalFunctionCall);
   select(in);
   list_lines(in, r.rec, r.last);
+  close_file(in, 0);  // a file's last bytes, and "Disk full" if they do not fit
   return_to_direct_mode(in, true);
 }
 
@@ -84,11 +87,11 @@ void list_lines(Interp& in, uint16_t rec, uint16_t last) {
 }
 
 void stmt_list(Interp& in) {
-  list_to(in, select_console);
+  list_to(in, select_console, true);
 }
 
 void stmt_llist(Interp& in) {
-  list_to(in, select_printer);
+  list_to(in, select_printer, false);
 }
 
 }  // namespace tarvic
