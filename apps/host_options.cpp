@@ -1,5 +1,6 @@
 #include "apps/host_options.h"
 
+#include <cctype>
 #include <filesystem>
 #include <string_view>
 
@@ -69,6 +70,24 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string>& ar
           }
           opts.display = value;
         }
+      } else if (a == "--drive" || a.rfind("--drive=", 0) == 0) {
+        std::string map;
+        if (a == "--drive") {
+          if (i + 1 >= args.size()) {
+            error = "tarvic: option --drive needs X=FOLDER";
+            return std::nullopt;
+          }
+          map = args[++i];
+        } else {
+          map = a.substr(8);
+        }
+        char letter =
+            map.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(map[0])));
+        if (map.size() < 3 || map[1] != '=' || letter < 'A' || letter > 'Z') {
+          error = "tarvic: option --drive needs X=FOLDER, not '" + map + "'";
+          return std::nullopt;
+        }
+        opts.drives.emplace_back(letter, map.substr(2));
       } else {
         error = "tarvic: unknown option '" + a + "' (try --help)";
         return std::nullopt;
@@ -104,6 +123,8 @@ std::string host_usage() {
          "                    at the end, write the 25 text rows to FILE\n"
          "  --virtual-clock   time advances one timer tick (1/18.2 s) per statement executed,\n"
          "                    from 01-01-1980 00:00:00: reproducible TIMER and ON TIMER\n"
+         "  --drive X=FOLDER  drive X: is the host folder FOLDER (default: C: is the current\n"
+         "                    folder; a drive without a folder is not ready)\n"
          "  --                end of host options\n"
          "\n"
          "PROGRAM may be a name as the interpreter knows it (default extension .BAS) or a host\n"

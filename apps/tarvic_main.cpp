@@ -53,6 +53,12 @@ int main(int argc, char** argv) {
   }
   tarvic::platform::install_termination_handlers();
   if (!opts->printer_file.empty()) machine->printer.set_path(opts->printer_file);
+  for (const auto& [letter, folder] : opts->drives) {
+    if (!machine->files.map_drive(letter, folder)) {
+      std::fprintf(stderr, "tarvic: --drive %c=%s: no such folder\n", letter, folder.c_str());
+      return 2;
+    }
+  }
   auto session = tarvic::frontend::FrontendSession::start(*machine, frontend_options(*opts), error);
   if (!session) {
     std::fprintf(stderr, "%s\n", error.c_str());

@@ -10,6 +10,7 @@
 #include "files/open_close.h"
 #include "values/eval_state.h"
 #include "values/rnd.h"
+#include "values/variables.h"
 
 namespace tarvic {
 
@@ -33,6 +34,7 @@ void clear_all(Interp& in, uint16_t textpos) {
   if (!in.ChainKeepsStrings) in.StringFree = in.StringTop;
   reset_data_pointer(in);
   in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;
+  forget_variable_places(in);
   reset_stack(in);
   in.TextPtr = textpos;
 }

@@ -44,8 +44,7 @@ uint16_t skip_rem_text(const Interp& in, uint16_t p) {
 
 }  // namespace
 
-void stack_check(Interp& in, uint16_t k) {
-  if (in.SP > uint32_t{in.StackLimit} + 2u * k + 220u) return;
+void stack_exhausted(Interp& in) {
   relink_from(in, in.ProgramStart);
   in.StatementStackBase = static_cast<uint16_t>(in.StackTop - 2);
   raise_error(Err::OutOfMemory);

@@ -56,7 +56,10 @@ inline bool is_nonzero(const Number& n) {
 
 // Error 7 "Out of memory" unless SP is above StackLimit + 2k + 220. FOR uses k = 8, GOSUB 3;
 // the error first relinks the program and drops every frame.
-void stack_check(Interp& in, uint16_t k);
+[[noreturn]] void stack_exhausted(Interp& in);
+inline void stack_check(Interp& in, uint16_t k) {
+  if (in.SP <= uint32_t{in.StackLimit} + 2u * k + 220u) stack_exhausted(in);
+}
 
 // Pushes a word onto the machine stack (the caller has checked the room).
 inline void push_word(Interp& in, uint16_t w) {

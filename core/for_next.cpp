@@ -1,6 +1,8 @@
 // FOR and NEXT. FOR finds its partner NEXT once per execution of the statement and keeps the
 // loop in a frame; each pass of NEXT adds the step in the loop's own type and goes straight
 // back to the body position kept there. A loop's identity is the position of its NEXT.
+#include <cstring>
+
 #include "core/control_flow.h"
 #include "core/error.h"
 #include "core/keywords.h"
@@ -20,12 +22,14 @@ uint16_t at(uint16_t f, uint16_t field) {
   return static_cast<uint16_t>(f + field);
 }
 
+// Frame fields and variables are little-endian, as the host's words (core/workspace.h).
 Single load_single(const Workspace& ws, uint16_t p) {
-  return Single{uint32_t{ws.word(p)} | (uint32_t{ws.word(static_cast<uint16_t>(p + 2))} << 16)};
+  Single s;
+  std::memcpy(&s.bits, ws.data() + p, 4);
+  return s;
 }
 void store_single(Workspace& ws, uint16_t p, Single s) {
-  ws.set_word(p, static_cast<uint16_t>(s.bits));
-  ws.set_word(static_cast<uint16_t>(p + 2), static_cast<uint16_t>(s.bits >> 16));
+  std::memcpy(ws.data() + p, &s.bits, 4);
 }
 
 uint8_t sign_code(const Number& step) {
@@ -36,8 +40,7 @@ uint8_t sign_code(const Number& step) {
 // The loop variable named at TextPtr: its value's address. No loop can belong to a variable
 // that does not exist.
 uint16_t next_variable(Interp& in) {
-  VarName name = parse_var_name(in);
-  uint16_t var = find_simple_var(in, name);
+  uint16_t var = find_existing_simple_var(in);
   if (var == 0) raise_error(Err::NextWithoutFor);
   return var;
 }
@@ -47,8 +50,9 @@ uint16_t next_variable(Interp& in) {
 bool advance(Interp& in, uint16_t f, const Number* initial) {
   Workspace& ws = in.ws;
   uint16_t var = ws.word(at(f, frame::kForVar));
+  uint16_t sign_type = ws.word(at(f, frame::kForSign));
   int cmp;
-  if (ws.byte(at(f, frame::kForType)) == frame::kTypeInteger) {
+  if ((sign_type >> 8) == frame::kTypeInteger) {
     int32_t v = initial ? initial->i
                         : int32_t{static_cast<int16_t>(ws.word(var))} +
                               static_cast<int16_t>(ws.word(at(f, frame::kForIntStep)));
@@ -63,7 +67,7 @@ bool advance(Interp& in, uint16_t f, const Number* initial) {
     store_single(ws, var, v);
     cmp = single_compare(v, load_single(ws, at(f, frame::kForLimit)));
   }
-  uint8_t sign = ws.byte(at(f, frame::kForSign));
+  uint8_t sign = static_cast<uint8_t>(sign_type);
   return (cmp > 0 && sign == frame::kSignPositive) || (cmp < 0 && sign == frame::kSignNegative);
 }
 

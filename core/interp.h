@@ -119,6 +119,8 @@ struct Interp {
   uint16_t ErrorPosition = 0, ErrorEditLine = 0;
   uint8_t DosErrorCopy = 0;
   bool SuppressOverflowMessage = false;
+  // The environment block's room, measured at its first use (files/environ.h).
+  uint16_t EnvironmentCapacity = 0;
   // The DOS extended error of the last failed DOS call (EXTERR).
   uint16_t DosExtError = 0;
   uint8_t DosExtClass = 0, DosExtAction = 0, DosExtLocus = 0;

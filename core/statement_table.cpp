@@ -20,12 +20,17 @@
 #include "core/run_command.h"
 #include "core/statement_loop.h"
 #include "core/trap_statements.h"
+#include "files/chain.h"
 #include "files/device_width.h"
+#include "files/dos_commands.h"
+#include "files/environ.h"
 #include "files/field.h"
 #include "files/lock.h"
+#include "files/memory_image.h"
 #include "files/open_close.h"
 #include "files/program_files.h"
 #include "files/random_io.h"
+#include "files/shell.h"
 #include "files/system_command.h"
 #include "values/machine_access.h"
 #include "values/math_functions.h"
@@ -102,20 +107,33 @@ constexpr Entry kEntries[] = {
     {0, 0xBF, stmt_color},         // COLOR
     {0, 0xC0, stmt_cls},           // CLS
     {0, 0xC1, stmt_motor},         // MOTOR
+    {0, 0xC2, stmt_bsave},      // BSAVE
+    {0, 0xC3, stmt_bload},      // BLOAD
     {0, 0xC9, stmt_key},           // KEY; KEY(n) ON/OFF/STOP
     {0, 0xCA, stmt_locate},        // LOCATE
+    {0xFE, 0x81, stmt_files},   // FILES
     {0xFE, 0x82, stmt_field},      // FIELD
     {0xFE, 0x83, stmt_system},     // SYSTEM
+    {0xFE, 0x84, stmt_name},    // NAME
     {0xFE, 0x85, stmt_lset},       // LSET
     {0xFE, 0x86, stmt_rset},       // RSET
+    {0xFE, 0x87, stmt_kill},    // KILL
     {0xFE, 0x88, stmt_put},        // PUT
     {0xFE, 0x89, stmt_get},        // GET
     {0xFE, 0x8A, stmt_reset},      // RESET
+    {0xFE, 0x8B, stmt_common},  // COMMON
+    {0xFE, 0x8C, stmt_chain},   // CHAIN
     {0xFE, 0x8D, stmt_date},       // DATE$ =
     {0xFE, 0x8E, stmt_time},       // TIME$ =
     {0xFE, 0x90, stmt_com},        // COM(n) ON/OFF/STOP
     {0xFE, 0x93, stmt_play_trap},  // PLAY ON/OFF/STOP
     {0xFE, 0x94, stmt_timer},      // TIMER ON/OFF/STOP
+    {0xFE, 0x96, stmt_ioctl},   // IOCTL
+    {0xFE, 0x97, stmt_chdir},   // CHDIR
+    {0xFE, 0x98, stmt_mkdir},   // MKDIR
+    {0xFE, 0x99, stmt_rmdir},   // RMDIR
+    {0xFE, 0x9A, stmt_shell},   // SHELL
+    {0xFE, 0x9B, stmt_environ}, // ENVIRON
     {0xFE, 0x9C, stmt_view},       // VIEW
     {0xFE, 0xA1, stmt_calls},      // CALLS
     {0xFE, 0xA7, stmt_lock},       // LOCK
@@ -131,7 +149,7 @@ constexpr bool entries_unique() {
 }
 static_assert(entries_unique(), "a statement token has two handlers");
 
-StatementTables build() {
+constexpr StatementTables build() {
   StatementTables t;
   t.one.fill(stmt_syntax_error);
   t.ext.fill(stmt_syntax_error);
@@ -150,9 +168,7 @@ StatementTables build() {
 
 }  // namespace
 
-const StatementTables& statement_tables() {
-  static const StatementTables tables = build();
-  return tables;
-}
+// Built at compile time: the statement loop reads it with no guard of a function-local static.
+constinit const StatementTables kStatementTables = build();
 
 }  // namespace tarvic

@@ -17,6 +17,9 @@ struct StatementTables {
   StatementHandler strig = nullptr;  // STRIG ON/OFF
 };
 
-const StatementTables& statement_tables();
+extern const StatementTables kStatementTables;
+inline const StatementTables& statement_tables() {
+  return kStatementTables;
+}
 
 }  // namespace tarvic

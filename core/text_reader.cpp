@@ -1,6 +1,8 @@
 // The slow paths of the character fetch (blanks and constants) and the line-number readers.
 #include "core/text_reader.h"
 
+#include <cstring>
+
 #include "core/error.h"
 #include "core/keywords.h"
 
@@ -8,39 +10,40 @@ namespace tarvic {
 
 namespace {
 
-uint64_t read_le(const Workspace& ws, uint16_t p, int n) {
-  uint64_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = (v << 8) | ws.byte(static_cast<uint16_t>(p + i));
-  return v;
-}
-
-// Loads the constant whose code is at p into Const and leaves TextPtr on its last byte.
+// Loads the constant whose code is at p into Const and leaves TextPtr on its last byte. The
+// value bytes are little-endian, as the host's.
 void load_constant(Interp& in, uint16_t p, uint8_t code) {
-  int len = constant_length(code);
-  uint16_t value_at = static_cast<uint16_t>(p + 1);
+  const uint8_t* v = in.ws.data() + p + 1;  // the machine's memory extends past the Workspace
   ConstHolder& k = in.Const;
   k.code = code;
-  k.after = static_cast<uint16_t>(value_at + len);
-  switch (code) {
-    case cst::Single:
-      k.type = ValueType::Single;
-      k.value = Number::single(Single{static_cast<uint32_t>(read_le(in.ws, value_at, 4))});
-      k.word = 0;
-      break;
-    case cst::Double:
-      k.type = ValueType::Double;
-      k.value = Number::dbl(Double{read_le(in.ws, value_at, 8)});
-      k.word = 0;
-      break;
-    default: {
-      uint16_t v = code == cst::Byte ? in.ws.byte(value_at)
-                   : len == 0        ? static_cast<uint16_t>(code - cst::Digit0)
-                                     : in.ws.word(value_at);
-      k.type = ValueType::Integer;
-      k.word = v;
-      k.value = Number::integer(static_cast<int16_t>(v));
-    }
+  uint16_t len;
+  if (code >= cst::Digit0 && code <= 0x1B) {
+    len = 0;
+    k.word = static_cast<uint16_t>(code - cst::Digit0);
+  } else if (code == cst::Byte) {
+    len = 1;
+    k.word = v[0];
+  } else if (code == cst::Single) {
+    len = 4;
+    k.type = ValueType::Single;
+    k.value.type = ValueType::Single;
+    std::memcpy(&k.value.s.bits, v, 4);
+    k.word = 0;
+  } else if (code == cst::Double) {
+    len = 8;
+    k.type = ValueType::Double;
+    k.value.type = ValueType::Double;
+    std::memcpy(&k.value.d.bits, v, 8);
+    k.word = 0;
+  } else {
+    len = 2;
+    k.word = static_cast<uint16_t>(v[0] | v[1] << 8);
   }
+  if (len <= 2) {
+    k.type = ValueType::Integer;
+    k.value = Number::integer(static_cast<int16_t>(k.word));
+  }
+  k.after = static_cast<uint16_t>(p + 1 + len);
   in.TextPtr = static_cast<uint16_t>(k.after - 1);
 }
 
@@ -50,6 +53,11 @@ namespace detail {
 
 uint8_t fetch_from(Interp& in, uint16_t p) {
   uint8_t c = in.ws.byte(p);
+  if (is_constant(c)) {  // the common case here: a constant with no blank before it
+    in.LastFetch = p;
+    load_constant(in, p, c);
+    return c;
+  }
   // Bounded so that a workspace of nothing but blanks cannot hold the reader forever.
   for (uint32_t n = 0; is_blank(c) && n < 0x10000; ++n) c = in.ws.byte(++p);
   in.TextPtr = in.LastFetch = p;

@@ -45,11 +45,19 @@ constexpr int constant_length(uint8_t c) {
   if (c == cst::Double) return 8;
   return 2;  // 0x0B..0x0E, 0x1C
 }
+// One bit for each constant code below 0x20.
+inline constexpr uint32_t kConstantCodes = 0xBFFEF800u;
 constexpr bool is_constant(uint8_t c) {
-  return constant_length(c) >= 0;
+  return c < 0x20 && ((kConstantCodes >> c) & 1);
 }
+static_assert([] {
+  for (int c = 0; c < 256; ++c)
+    if (is_constant(static_cast<uint8_t>(c)) != (constant_length(static_cast<uint8_t>(c)) >= 0))
+      return false;
+  return true;
+}());
 constexpr bool is_blank(uint8_t c) {
-  return c == ' ' || c == '\t' || c == '\n';
+  return c <= ' ' && ((1ull << c) & ((1ull << ' ') | (1ull << '\t') | (1ull << '\n')));
 }
 constexpr bool is_statement_end(uint8_t c) {
   return c == 0 || c == ':';
@@ -63,7 +71,7 @@ namespace detail {
 uint8_t fetch_from(Interp& in, uint16_t p);
 }  // namespace detail
 
-inline uint8_t next_char(Interp& in) {
+[[gnu::always_inline]] inline uint8_t next_char(Interp& in) {
   uint16_t p = static_cast<uint16_t>(in.TextPtr + 1);
   uint8_t c = in.ws.byte(p);
   if (c > ' ') {  // a plain significant byte: character or token
@@ -73,7 +81,7 @@ inline uint8_t next_char(Interp& in) {
   return detail::fetch_from(in, p);
 }
 
-inline uint8_t current_char(Interp& in) {
+[[gnu::always_inline]] inline uint8_t current_char(Interp& in) {
   uint16_t p = in.TextPtr;
   if (in.Const.code != 0 && static_cast<uint16_t>(p + 1) == in.Const.after) return in.Const.code;
   uint8_t c = in.ws.byte(p);

@@ -2,10 +2,13 @@
 // variables, arrays, strings and the machine stack live in it because users see those bytes
 // (PEEK, VARPTR, FRE, "Bytes free", files on disk). All access goes through these helpers.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace tarvic {
+
+static_assert(std::endian::native == std::endian::little, "words are stored as the host's");
 
 class Workspace {
  public:
@@ -17,13 +20,13 @@ class Workspace {
   void set_byte(uint16_t off, uint8_t v) { base_[off] = v; }
   // Words are little-endian; a word at 0xFFFF reads the byte past the block, which the machine's
   // memory always has.
+  // The host is little-endian too (checked below), so a word is one load.
   uint16_t word(uint16_t off) const {
-    return static_cast<uint16_t>(base_[off] | (base_[uint32_t{off} + 1] << 8));
+    uint16_t v;
+    std::memcpy(&v, base_ + off, 2);
+    return v;
   }
-  void set_word(uint16_t off, uint16_t v) {
-    base_[off] = static_cast<uint8_t>(v);
-    base_[uint32_t{off} + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  void set_word(uint16_t off, uint16_t v) { std::memcpy(base_ + off, &v, 2); }
   // Bulk moves within the block (the caller keeps off + n <= 0x10000).
   void move(uint16_t dst, uint16_t src, uint32_t n) { std::memmove(base_ + dst, base_ + src, n); }
   void fill(uint16_t off, uint8_t v, uint32_t n) { std::memset(base_ + off, v, n); }

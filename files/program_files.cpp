@@ -19,6 +19,7 @@
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
 #include "files/channel.h"
+#include "files/dos_errors.h"
 #include "files/file_names.h"
 #include "platform/dos_files.h"
 #include "values/eval.h"
@@ -38,6 +39,8 @@ constexpr uint8_t kKey13[13] = {0xA6, 0x1F, 0x73, 0xD8, 0x0C, 0x69, 0xBE,
 constexpr uint16_t kLoadReserve = 86;
 // How much of a file decides whether its lines end with a bare line feed.
 constexpr size_t kBufferSize = 4096;
+
+}  // namespace
 
 // A program file being read: its bytes through a buffer, the first one can be looked at
 // without being taken, and in ASCII reading a Ctrl-Z ends the file.
@@ -94,6 +97,8 @@ class ProgramInput : public ByteSource {
   size_t pos_ = 0, len_ = 0;
   bool eof_ = false, ended_ = false, first_ = true, lf_lines_ = false;
 };
+
+namespace {
 
 // The internal channel reading a file through DOS.
 class DosProgramInput : public ProgramInput {
@@ -302,12 +307,12 @@ struct LoadOptions {
 
 // LOAD, RUN and MERGE once the file is open: the program is replaced (or merged into), then
 // started or left for direct mode.
-void load_from(Interp& in, ProgramInput& file, LoadOptions o) {
+void read_into_program(Interp& in, ProgramInput& file, bool merge) {
   uint8_t first = 0;
   bool any = file.peek(first);
   bool tokenized = any && (first == kTokenizedMark || first == kProtectedMark);
-  if (o.merge && tokenized) raise_error(Err::BadFileMode);
-  if (!o.merge) new_program(in);
+  if (merge && tokenized) raise_error(Err::BadFileMode);
+  if (!merge) new_program(in);
   // The old program is gone: errors now are direct-mode ones (or, at start-up, start-up ones).
   if (in.CurrentLine != kStartupLine) in.CurrentLine = kDirectLine;
   if (tokenized) {
@@ -316,6 +321,10 @@ void load_from(Interp& in, ProgramInput& file, LoadOptions o) {
   } else if (any) {
     enter_ascii_lines(in, file);
   }
+}
+
+void load_from(Interp& in, ProgramInput& file, LoadOptions o) {
+  read_into_program(in, file, o.merge);
   if (o.run) {
     clear_all(in, static_cast<uint16_t>(in.ProgramStart - 1));
     return;
@@ -368,6 +377,7 @@ void unscramble_program(uint8_t* bytes, size_t n) {
 
 void raise_dos_error(Interp& in, uint16_t code) {
   const platform::DosExtendedError& ext = in.machine.files.extended_error();
+  take_critical_error(in);  // a drive that is not ready, and the like, raises there
   switch (code) {
     case dos::kFileNotFound:
     case dos::kNoMoreFiles:
@@ -388,6 +398,29 @@ void raise_dos_error(Interp& in, uint16_t code) {
     default:
       raise_error(Err::DeviceIoError);
   }
+}
+
+FileSpec read_program_file_name(Interp& in) {
+  return read_file_name(in);
+}
+
+void write_file_replacing(Interp& in, const FileSpec& spec, const uint8_t* bytes, size_t n) {
+  ProgramOutput out(in, spec);
+  out.write(bytes, n);
+  out.finish();
+}
+
+ProgramReader::ProgramReader(Interp& in, const FileSpec& spec)
+    : in_(in), file_(std::make_unique<DosProgramInput>(in, spec.path)) {}
+
+ProgramReader::~ProgramReader() = default;
+
+size_t ProgramReader::read_raw(uint8_t* dst, size_t n) {
+  return file_->read_raw(dst, n);
+}
+
+void ProgramReader::read_program(bool merge) {
+  read_into_program(in_, *file_, merge);
 }
 
 void stmt_load(Interp& in) {

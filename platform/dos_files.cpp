@@ -268,7 +268,7 @@ uint16_t DosFiles::split(std::string_view path, uint8_t& drive,
     drive = static_cast<uint8_t>(l - 'A');
     path.remove_prefix(2);
   }
-  if (drive >= drives_.size() || drives_[drive].root.empty()) return dos_error::kPathNotFound;
+  if (drive >= drives_.size() || drives_[drive].root.empty()) return not_ready(drive);
   parts.clear();
   if (!path.empty() && is_separator(path[0])) {
     path.remove_prefix(1);
@@ -632,7 +632,8 @@ uint16_t DosFiles::remove_directory(std::string_view path) {
 uint16_t DosFiles::change_directory(std::string_view path) {
   uint8_t drive = 0;
   std::vector<std::string> parts;
-  if (split(path, drive, parts) != 0) return fail(dos_error::kPathNotFound);
+  if (uint16_t e = split(path, drive, parts))
+    return fail(e == dos_error::kDriveNotReady ? e : dos_error::kPathNotFound);
   if (!parts.empty()) {
     Resolved r;
     std::string full(1, static_cast<char>('A' + drive));
@@ -647,7 +648,8 @@ uint16_t DosFiles::change_directory(std::string_view path) {
 
 uint16_t DosFiles::current_directory(uint8_t drive, std::string& path) const {
   uint8_t d = drive == 0 ? current_drive_ : static_cast<uint8_t>(drive - 1);
-  if (d >= drives_.size() || drives_[d].root.empty()) return dos_error::kInvalidDrive;
+  if (d >= drives_.size()) return dos_error::kInvalidDrive;
+  if (drives_[d].root.empty()) return not_ready(d);
   path.clear();
   for (const std::string& part : drives_[d].folder) {
     if (!path.empty()) path += '\\';

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_find.h"
 #include "platform/fault.h"
 
 namespace tarvic::platform {
@@ -141,6 +142,19 @@ class DosFiles {
   // 59h
   const DosExtendedError& extended_error() const { return last_error_; }
 
+  // ---- Searches, free space and the host side of folders (platform/dos_find.cpp and
+  // platform/dos_dirs.cpp) ----
+  // 4Eh: the entries of the folder `pattern` names whose 8.3 names match its last component
+  // by DOS's wildcard rules; `attributes` 0x10 lets folders in. No match is error 18.
+  uint16_t find_first(std::string_view pattern, uint8_t attributes, DosSearch& search,
+                      DosFoundEntry& entry);
+  // 4Fh: the next match; error 18 after the last.
+  uint16_t find_next(DosSearch& search, DosFoundEntry& entry);
+  // 36h: the free space of a drive (0 = current, 1 = A).
+  uint16_t free_space(uint8_t drive, DiskSpace& space) const;
+  // The host folder that is the current folder of the current drive (SHELL runs there).
+  std::string current_host_folder() const;
+
   // The critical error of the last failed call, if it was one, for the interrupt 24h handler;
   // taking it clears it.
   std::optional<CriticalError> take_critical_error();
@@ -184,13 +198,15 @@ class DosFiles {
   uint16_t injected_fault(FileCall call, uint8_t drive);
   uint16_t claim_sharing(int fd, uint8_t access, uint8_t sharing);
   uint16_t ok() { return 0; }
+  // A drive letter without a folder: the critical error "not ready" for that drive.
+  uint16_t not_ready(uint8_t drive) const;
 
   std::vector<Drive> drives_;
   uint8_t current_drive_ = 2;  // C:
   std::vector<Handle> handles_;
   uint32_t temp_counter_ = 0;
   mutable DosExtendedError last_error_;
-  std::optional<CriticalError> critical_;
+  mutable std::optional<CriticalError> critical_;  // const look-ups report drives not ready
   FaultSwitch fault_;
 };
 

@@ -17,6 +17,9 @@ class HostConsole {
 
   bool stdin_is_terminal() const { return in_tty_; }
   bool stdout_is_terminal() const { return out_tty_; }
+  // The host descriptors behind handles 0 and 1 (a program SHELL starts inherits them).
+  int in_fd() const { return in_fd_; }
+  int out_fd() const { return out_fd_; }
   // The front end decides what the handles are: the console devices (keyboard and screen), or
   // the host's streams taken as redirected files whatever they are.
   void set_console_devices(bool in, bool out) { in_tty_ = in; out_tty_ = out; }

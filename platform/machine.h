@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/dos_files.h"
+#include "platform/environment.h"
 #include "platform/host_console.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
@@ -32,7 +33,12 @@ struct Machine {
   // pushes the keys that arrived into `keyboard` without blocking.
   std::function<void()> host_poll;
   Video video{memory};  // INT 10h and the text memory at B800
-  Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {}
+  // The front end's hand-over of the screen and keyboard to a program SHELL starts: called
+  // with true before it runs and with false once it has ended (empty: nothing to hand over).
+  std::function<void(bool)> host_hand_over;
+  Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {
+    build_environment(memory, Dos::kPspSegment, host_environment());
+  }
 };
 
 }  // namespace tarvic::platform

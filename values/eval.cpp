@@ -8,6 +8,7 @@
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "values/arith_integer.h"
+#include "values/arith_single.h"
 #include "values/eval_arith.h"
 #include "values/eval_level.h"
 #include "values/function_table.h"
@@ -66,6 +67,17 @@ uint8_t read_relational(Interp& in) {
   return mask;
 }
 
+// The operand as a single when it is a single or an integer (integers convert exactly).
+bool as_single(const Value& v, Single& s) {
+  if (v.type == ValueType::Single) {
+    s = v.num.s;
+    return true;
+  }
+  if (v.type != ValueType::Integer) return false;
+  s = int_to_single(v.num.i);
+  return true;
+}
+
 void relational(Interp& in, Value& acc, uint8_t mask) {
   Value right;
   right_operand(in, kRelational, acc, right);
@@ -75,6 +87,9 @@ void relational(Interp& in, Value& acc, uint8_t mask) {
     order = string_compare(in, string_at(in, acc.desc), string_at(in, right.desc));
     string_free_temp(in, right.desc);
     string_free_temp(in, acc.desc);
+  } else if (Single x, y; (acc.type == ValueType::Single || right.type == ValueType::Single) &&
+                          as_single(acc, x) && as_single(right, y)) {
+    order = single_compare(x, y);  // the common case: no double on either side
   } else {
     order = arith_compare(in, acc.num, right.num);
   }
@@ -139,12 +154,27 @@ void integer_operator(Interp& in, uint8_t op, uint8_t prec, Value& acc) {
   }
 }
 
+// + - * / when the wider type is single: the common case, straight to the single routines.
+bool single_arith(Interp& in, uint8_t op, Value& acc, const Value& right) {
+  if (acc.type != ValueType::Single && right.type != ValueType::Single) return false;
+  Single x, y;
+  if (!as_single(acc, x) || !as_single(right, y)) return false;
+  SingleResult r = op == tok::Plus    ? single_add(x, y)
+                   : op == tok::Minus ? single_sub(x, y)
+                   : op == tok::Times ? single_mul(x, y)
+                                      : single_div(x, y);
+  acc.type = acc.num.type = ValueType::Single;
+  acc.num.s = checked(in, r);
+  return true;
+}
+
 void binary(Interp& in, uint8_t op, uint8_t prec, Value& acc) {
   if (op == tok::Power) return power(in, acc);
   if (op >= tok::And) return integer_operator(in, op, prec, acc);
   if (op == tok::Plus && acc.is_string()) return concatenate(in, acc);
   Value right;
   right_operand(in, prec, acc, right);
+  if (single_arith(in, op, acc, right)) return;
   set_number(acc, arith_binary(in, op, require_number(acc), require_number(right)));
 }
 
@@ -204,24 +234,14 @@ void literal(Interp& in, Value& acc) {
 }
 
 void variable(Interp& in, Value& acc) {
-  VarName name = parse_var_name(in);
-  uint8_t c = current_char(in);
-  uint16_t addr;
-  if (c == '(' || c == '[') {
-    addr = find_array_element(in, name, false);
-  } else {
-    addr = find_simple_var(in, name);
-    if (addr == 0) {
-      // Not created: 0 of the type, or the shared empty string.
-      if (name.type == ValueType::String) return set_string(acc, vfixed::kEmptyDesc);
-      acc.type = acc.num.type = name.type;
-      acc.num.d = Double{0};
-      return;
-    }
+  VarRef v = find_var_to_read(in);
+  if (v.type == ValueType::String) return set_string(acc, v.addr ? v.addr : vfixed::kEmptyDesc);
+  acc.type = acc.num.type = v.type;
+  if (v.addr == 0) {
+    acc.num.d = Double{0};  // not created: 0 of the type
+    return;
   }
-  if (name.type == ValueType::String) return set_string(acc, addr);
-  acc.type = acc.num.type = name.type;
-  in.ws.copy_out(&acc.num.d, addr, static_cast<uint8_t>(name.type));
+  in.ws.copy_out(&acc.num.d, v.addr, static_cast<uint8_t>(v.type));
 }
 
 void negate(Interp& in, Value& acc) {

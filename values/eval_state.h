@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "values/variable_cache.h"
+
 namespace tarvic {
 struct Interp;
 
@@ -41,6 +43,8 @@ struct ValuesState {
   uint16_t EvalDepth = 0;
   // Scratch of the garbage collector: (string address, descriptor address) pairs.
   std::vector<std::pair<uint16_t, uint16_t>> CollectScratch;
+  // Where names at text positions were last found (values/variable_cache.h).
+  VarCache var_cache;
 };
 
 // The clear's share (CLEAR, NEW, RUN, loading): every TypeTable entry single precision and

@@ -11,6 +11,9 @@
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
+#include "files/dos_commands.h"
+#include "files/dos_commands_erdev.h"
+#include "files/environ.h"
 #include "files/file_io.h"
 #include "core/trap_statements.h"
 #include "values/eval.h"
@@ -69,8 +72,8 @@ constexpr FunctionEntry kExtFunctions[] = {
 constexpr FunctionEntry kStatementFunctions[] = {
     {xstmt::Date, "DATE$", Own, fn_date},        {xstmt::Time, "TIME$", Own, fn_time},
     {xstmt::Play, "PLAY", Own, not_built},       {xstmt::Timer, "TIMER", Own, fn_timer},
-    {xstmt::Erdev, "ERDEV", Own, not_built},     {xstmt::Ioctl, "IOCTL", Own, not_built},
-    {xstmt::Environ, "ENVIRON", Own, not_built}, {xstmt::Pmap, "PMAP", Own, not_built},
+    {xstmt::Erdev, "ERDEV", Own, fn_erdev},      {xstmt::Ioctl, "IOCTL", Own, fn_ioctl},
+    {xstmt::Environ, "ENVIRON", Own, fn_environ}, {xstmt::Pmap, "PMAP", Own, not_built},
 };
 
 // One-byte keywords that start an operand. INPUT is INPUT$ and SCREEN the SCREEN function.

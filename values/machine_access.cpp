@@ -109,6 +109,7 @@ void stmt_poke(Interp& in) {
   uint8_t b = eval_byte(in);
   check_unprotected(in);
   in.machine.memory.set_byte(at_def_seg(in, addr), b);
+  forget_variable_places(in);  // the byte may be part of an entry or of TypeTable
 }
 
 Value fn_inp(Interp& in, FnArgs& a) {

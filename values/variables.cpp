@@ -206,6 +206,7 @@ uint16_t find_or_create_simple_var(Interp& in, const VarName& name) {
   in.ws.fill(value, 0, static_cast<uint8_t>(name.type));
   in.ArrayStart = static_cast<uint16_t>(in.ArrayStart + size);
   in.ArrayEnd = static_cast<uint16_t>(in.ArrayEnd + size);
+  forget_variable_places(in);  // the arrays moved up
   return value;
 }
 
@@ -217,9 +218,11 @@ uint16_t find_array(const Interp& in, const VarName& name) {
   return 0;
 }
 
-uint16_t find_array_element(Interp& in, const VarName& name, bool dim) {
-  StackMark mark(in);
-  uint32_t count = read_subscripts(in);
+namespace {
+
+// With the subscripts on the stack: the element of the array of that name, created when absent;
+// 0 in DIM mode. `entry` receives the array entry's address.
+uint16_t element_of(Interp& in, const VarName& name, uint32_t count, bool dim, uint16_t& entry) {
   uint16_t e = find_array(in, name);
   if (e != 0) {
     if (dim) raise_error(Err::DuplicateDefinition);
@@ -228,16 +231,91 @@ uint16_t find_array_element(Interp& in, const VarName& name, bool dim) {
     create_array(in, name, count, dim);
     if (dim) return 0;
   }
+  entry = e;
   return element_address(in, e, count);
 }
 
+// A remembered array: the subscripts, then the element. The place is copied first: the
+// subscripts may reuse its slot.
+uint16_t cached_element(Interp& in, VarCacheEntry c) {
+  StackMark mark(in);
+  uint32_t count = read_subscripts(in);
+  if (c.stamp == in.values.var_cache.stamp) return element_address(in, c.entry, count);
+  uint16_t entry;
+  return element_of(in, cached_name(c), count, false, entry);
+}
+
+// The slow way once the name is read: an array element, or a simple variable (created when
+// `create`, else 0 when absent). The place found is remembered for the name's text position
+// `pos`, the text running up to the byte after the name, where TextPtr is now.
+VarRef search_var(Interp& in, uint16_t pos, const VarName& name, bool bracket, bool create) {
+  const uint16_t stop = in.TextPtr;
+  const bool plain = in.LastFetch == stop;
+  if (bracket) {
+    StackMark mark(in);
+    uint32_t count = read_subscripts(in);
+    uint16_t entry = 0;
+    uint16_t addr = element_of(in, name, count, false, entry);
+    if (plain) remember_place(in, pos, stop, name, entry, true);
+    return VarRef{addr, name.type};
+  }
+  uint16_t addr = create ? find_or_create_simple_var(in, name) : find_simple_var(in, name);
+  if (addr != 0 && plain) {
+    remember_place(in, pos, stop, name, static_cast<uint16_t>(addr - name.name_size()), false);
+  }
+  return VarRef{addr, name.type};
+}
+
+}  // namespace
+
+uint16_t find_array_element(Interp& in, const VarName& name, bool dim) {
+  StackMark mark(in);
+  uint32_t count = read_subscripts(in);
+  uint16_t entry;
+  return element_of(in, name, count, dim, entry);
+}
+
 VarRef find_var(Interp& in, VarMode mode) {
+  const bool letter = is_letter(current_char(in));
+  if (letter && mode != VarMode::Dim) {
+    if (const VarCacheEntry* c = cached_place(in, mode == VarMode::Normal)) {
+      if (!c->array) return VarRef{c->addr, c->type};
+      return VarRef{cached_element(in, *c), c->type};
+    }
+  }
+  const uint16_t pos = in.TextPtr;
   VarName name = parse_var_name(in);
   uint8_t c = current_char(in);
   if (mode != VarMode::SimpleOnly && (c == '(' || c == '[')) {
-    return VarRef{find_array_element(in, name, mode == VarMode::Dim), name.type};
+    if (mode == VarMode::Dim) return VarRef{find_array_element(in, name, true), name.type};
+    return search_var(in, pos, name, true, true);
   }
-  return VarRef{find_or_create_simple_var(in, name), name.type};
+  if (mode == VarMode::Dim || c == '(' || c == '[') {
+    return VarRef{find_or_create_simple_var(in, name), name.type};
+  }
+  return search_var(in, pos, name, false, true);
+}
+
+VarRef find_var_to_read(Interp& in) {
+  if (const VarCacheEntry* c = cached_place(in, true)) {
+    if (!c->array) return VarRef{c->addr, c->type};
+    return VarRef{cached_element(in, *c), c->type};
+  }
+  const uint16_t pos = in.TextPtr;
+  VarName name = parse_var_name(in);
+  uint8_t c = current_char(in);
+  return search_var(in, pos, name, c == '(' || c == '[', false);
+}
+
+uint16_t find_existing_simple_var(Interp& in) {
+  if (is_letter(current_char(in))) {
+    if (const VarCacheEntry* c = cached_place(in, false)) return c->addr;
+  }
+  const uint16_t pos = in.TextPtr;
+  VarName name = parse_var_name(in);
+  uint8_t c = current_char(in);
+  if (c == '(' || c == '[') return find_simple_var(in, name);
+  return search_var(in, pos, name, false, false).addr;
 }
 
 Number load_number_at(const Interp& in, uint16_t addr, ValueType type) {

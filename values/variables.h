@@ -10,6 +10,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/interp.h"
 #include "values/value.h"
@@ -59,6 +60,57 @@ uint16_t find_array(const Interp& in, const VarName& name);
 
 // Reads a variable or array element at TextPtr, creating it when absent.
 VarRef find_var(Interp& in, VarMode mode = VarMode::Normal);
+// The evaluator's reading of a name at TextPtr (current_char its first letter): an array
+// element (the array created when absent), or a simple variable, whose address is 0 when it does
+// not exist (reading does not create it).
+VarRef find_var_to_read(Interp& in);
+// NEXT's: the simple variable named at TextPtr, or 0; nothing is created.
+uint16_t find_existing_simple_var(Interp& in);
+
+// ---- The look-up cache (values/variable_cache.h) ---------------------------------------------
+
+// The 8 bytes at a Workspace offset; the machine's memory extends past the Workspace.
+inline uint64_t bytes8(const Interp& in, uint16_t at) {
+  uint64_t v;
+  std::memcpy(&v, in.ws.data() + at, 8);
+  return v;
+}
+
+// With TextPtr on a name's first letter: the place remembered for that text, with TextPtr moved
+// onto the byte after the name as parse_var_name leaves it; else nullptr and nothing moved.
+// A remembered array is taken only when array_ok.
+inline const VarCacheEntry* cached_place(Interp& in, bool array_ok) {
+  const VarCache& vc = in.values.var_cache;
+  const uint16_t pos = in.TextPtr;
+  const VarCacheEntry* c = &vc.slots[VarCache::slot(pos)];
+  if (c->stamp != vc.stamp || c->pos != pos || in.values.FnDepth != 0) return nullptr;
+  const uint64_t text = bytes8(in, pos);
+  if ((text & c->text_mask) != c->text || (c->array && !array_ok)) return nullptr;
+  const uint16_t entry = c->entry;
+  if ((bytes8(in, entry) & c->name_mask) != c->name) return nullptr;
+  const uint8_t type = static_cast<uint8_t>(c->type);
+  if (c->by_table &&
+      in.ws.byte(static_cast<uint16_t>(vfixed::kTypeTable + (text & 0xFF) - 'A')) != type) {
+    return nullptr;
+  }
+  // The entry must lie inside its area.
+  if (c->array ? entry < in.ArrayStart || entry >= in.ArrayEnd
+               : entry < in.SimpleVarStart || uint32_t{c->addr} + type > in.ArrayStart) {
+    return nullptr;
+  }
+  const uint16_t stop = static_cast<uint16_t>(pos + c->length - 1);
+  in.TextPtr = in.LastFetch = stop;
+  return c;
+}
+
+// Remembers the entry found for the name read from `pos`, `stop` being the byte after it
+// (which the fetch returned as it is: no constant there).
+void remember_place(Interp& in, uint16_t pos, uint16_t stop, const VarName& n, uint16_t entry,
+                    bool array);
+// The name a remembered place was searched for.
+VarName cached_name(const VarCacheEntry& c);
+// Entries moved, vanished or were rewritten: no remembered place is used again.
+void forget_variable_places(Interp& in);
 
 // The variable's value; a string's Value names the variable's own descriptor.
 Value load_var(const Interp& in, VarRef v);

@@ -33,6 +33,7 @@ void stmt_erase(Interp& in) {
     uint32_t after = e + size;
     in.ws.move(e, static_cast<uint16_t>(after), in.ArrayEnd - after);
     in.ArrayEnd = static_cast<uint16_t>(in.ArrayEnd - size);
+    forget_variable_places(in);  // the arrays above moved down
     if (current_char(in) != ',') return;
     next_char(in);
   }

@@ -29,9 +29,9 @@ fail() {
   failures=$((failures + 1))
 }
 screen() { tm capture-pane -p -J -S -100 -t check; }
-# Waits up to 10 s until the pane shows a line matching the pattern.
+# Waits up to 30 s until the pane shows a line matching the pattern (a loaded machine is slow).
 wait_for() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     if screen | grep -qE -- "$1"; then return 0; fi
     sleep 0.1
   done

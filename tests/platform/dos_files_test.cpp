@@ -120,7 +120,11 @@ TEST_F(DosFilesTest, ExistingNamesAreFoundInAnyCase) {
 TEST_F(DosFilesTest, MissingFilesAndFolders) {
   EXPECT_EQ(open_read("NOFILE"), kFileNotFound);
   EXPECT_EQ(open_read("NODIR\\FILE"), kPathNotFound);
-  EXPECT_EQ(open_read("Q:FILE"), kPathNotFound);  // an unmapped drive
+  EXPECT_EQ(open_read("Q:FILE"), kDriveNotReady);  // an unmapped drive is not ready
+  auto critical_error = files_.take_critical_error();
+  ASSERT_TRUE(critical_error);
+  EXPECT_EQ(critical_error->code, 2);
+  EXPECT_EQ(critical_error->device, "Q:");
   uint16_t h = 0;
   EXPECT_EQ(files_.create("NODIR\\FILE", 0, h), kPathNotFound);
   EXPECT_EQ(files_.extended_error().code, kPathNotFound);
