@@ -10,6 +10,7 @@
 
 #include "core/statement_loop.h"
 #include "editing_test_fixture.h"
+#include "screen_keys.h"
 #include "support/process.h"
 #include "support/test_paths.h"
 
@@ -56,22 +57,6 @@ TEST(Llist, WritesTheListingToThePrinter) {
   EXPECT_EQ(r.out, "Ok\n10 PRINT \"A\"\n0END\n20\tEND\nLLIST\nOk\nLLIST 10-10\nOk\n");
   EXPECT_EQ(slurp(dir / "tarvic.prn"), "0END\r\n10 PRINT \"A\"\r\n20\tEND\r\n10 PRINT \"A\"\r\n");
   fs::remove_all(dir);
-}
-
-// The screen's rows after a key script typed on the (unseen) screen.
-std::vector<std::string> screen_after_keys(const std::string& keys) {
-  fs::path dir = fs::temp_directory_path() / ("tarvic_list_keys_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  { std::ofstream(dir / "keys.txt", std::ios::binary) << keys; }
-  ProcessResult r = run_process(
-      {tarvic_binary(), "--display", "none", "--keys", "keys.txt", "--dump-screen", "screen.txt"},
-      "", 20, dir.string());
-  EXPECT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> rows;
-  std::istringstream screen(slurp(dir / "screen.txt"));
-  for (std::string row; std::getline(screen, row);) rows.push_back(row);
-  fs::remove_all(dir);
-  return rows;
 }
 
 TEST(ListOnTheScreen, ListedLinesEraseTheOldTextTheyWriteOver) {
