@@ -1,6 +1,7 @@
 #include "console/line_input.h"
 
 #include "console/console_output.h"
+#include "console/keyboard_functions.h"
 #include "console/screen_editor.h"
 #include "core/error.h"
 #include "core/exit_path.h"
@@ -56,6 +57,7 @@ std::optional<std::string> read_console_line(Interp& in, ReadKind kind, bool kee
 }
 
 bool read_console_key(Interp& in, bool wait, uint8_t& key) {
+  if (screen_editor_active(in)) return keyboard_key_byte(in, wait, key);
   if (!in.StdinRedirected && !wait) return false;  // keys one by one need the keyboard layer
   auto& dos = in.machine.dos;
   for (;;) {

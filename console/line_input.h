@@ -25,10 +25,10 @@ inline constexpr size_t kMaxInputLine = 255;
 // `keep_cursor` (INPUT; and LINE INPUT;) no new line follows the answer.
 std::optional<std::string> read_console_line(Interp& in, ReadKind kind, bool keep_cursor = false);
 
-// One key for INKEY$ (no waiting: false when none is there) and INPUT$ (waiting; at the end of
-// redirected input the interpreter leaves as SYSTEM does). Redirected input gives its next
-// byte; a terminal gives keys once the keyboard layer reads it key by key, and until then only
-// to a waiting read.
+// One byte of the keys for INPUT$ and KYBD: (waiting; at the end of redirected input the
+// interpreter leaves as SYSTEM does) and for INKEY$ without the editor (no waiting: false when
+// none is there). Redirected input gives its next byte; with the editor the keys come from its
+// key source (false after the break key stopped a wait).
 bool read_console_key(Interp& in, bool wait, uint8_t& key);
 
 // Where the lines of a program file come from: one byte at a time, false at the end.

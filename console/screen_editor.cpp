@@ -60,16 +60,7 @@ void deliver(Interp& in, std::string text) {
   in.Editor.key_pos = 0;
 }
 
-// The keyboard layer: its events first (the break key ends the read, the printer-echo key
-// toggles, trapped keys signal their traps), then a key through kbd_read.
-EditorKey keyboard_key(Interp& in) {
-  namespace req = machine::keyreq;
-  for (int r; (r = machine::key_trap_request(in.layer, req::Poll)) != req::None;) {
-    if (r == req::Break) return EditorKey{EditorKeyKind::TwoByte, kCtrlBreak};
-    if (r == req::PrtSc) in.PrinterEcho = !in.PrinterEcho;
-    if (r >= 1 && r <= 20) trap_event(in, static_cast<uint8_t>(trap::Key1 + r - 1));
-  }
-  machine::KeyCode k = machine::kbd_read(in.layer, true);
+EditorKey editor_key(machine::KeyCode k) {
   switch (k.kind) {
     case machine::KeyKind::None:
       return {};
@@ -81,6 +72,27 @@ EditorKey keyboard_key(Interp& in) {
       break;
   }
   return EditorKey{EditorKeyKind::TwoByte, k.value};
+}
+
+// The keyboard layer: its events first (the break key ends the read, the printer-echo key
+// toggles, trapped keys signal their traps), then a key through kbd_read.
+// The events are looked at while waiting too: a break key pressed during the wait is
+// swallowed by the keyboard hook, so only the poll can see it.
+EditorKey keyboard_key(Interp& in) {
+  namespace req = machine::keyreq;
+  machine::KeyCode k;
+  for (;;) {
+    platform::service_interrupts(in.machine);
+    for (int r; (r = machine::key_trap_request(in.layer, req::Poll)) != req::None;) {
+      if (r == req::Break) return EditorKey{EditorKeyKind::TwoByte, kCtrlBreak};
+      if (r == req::PrtSc) in.PrinterEcho = !in.PrinterEcho;
+      if (r >= 1 && r <= 20) trap_event(in, static_cast<uint8_t>(trap::Key1 + r - 1));
+    }
+    k = machine::kbd_read(in.layer, false);
+    if (k.kind != machine::KeyKind::None || !keyboard_can_deliver(in)) break;
+    platform::idle_wait(in.machine);
+  }
+  return editor_key(k);
 }
 
 EditorKey next_key(Interp& in) {
@@ -150,13 +162,6 @@ void end_read(Interp& in, const std::string& line, bool keep_cursor) {
   e.direct = false;
 }
 
-void type_alt(Interp& in, uint8_t letter) {
-  if (!in.Editor.direct) return;
-  std::string k = alt_keyword(letter);
-  if (k.empty()) return;
-  deliver(in, k + ' ');
-}
-
 // One key of a read; true at Enter, with `cancelled` set by Ctrl-Break.
 bool take_key(Interp& in, EditorKey k, bool& cancelled) {
   switch (k.kind) {
@@ -179,10 +184,8 @@ bool take_key(Interp& in, EditorKey k, bool& cancelled) {
     editor_place(in, 0xFE);
   } else if (k.value == kPlain80) {
     editor_place(in, 0x80);
-  } else if (high == 0x80 && low >= kFirstFunctionKey && low <= kLastFunctionKey) {
-    deliver(in, soft_key_text(in, low - kFirstFunctionKey));
   } else if (high == 0x80) {
-    type_alt(in, low);
+    editor_expand_key(in, k.value, in.Editor.direct);
   } else {
     console_put_char(in, high);
     console_put_char(in, low);
@@ -220,6 +223,48 @@ std::optional<std::string> screen_read_line(Interp& in, ReadKind kind, bool keep
   end_read(in, cancelled ? std::string() : line, keep_cursor && !cancelled);
   if (cancelled) return std::nullopt;
   return line;
+}
+
+bool editor_expand_key(Interp& in, uint16_t two_byte_code, bool alt_words) {
+  auto high = static_cast<uint8_t>(two_byte_code >> 8), low = static_cast<uint8_t>(two_byte_code);
+  if (high != 0x80) return false;
+  std::string text;
+  if (low >= kFirstFunctionKey && low <= kLastFunctionKey)
+    text = soft_key_text(in, low - kFirstFunctionKey);
+  else if (alt_words && !(text = alt_keyword(low)).empty())
+    text.push_back(' ');
+  if (text.empty()) return false;
+  deliver(in, std::move(text));
+  return true;
+}
+
+std::optional<EditorKey> editor_program_key(Interp& in, bool wait) {
+  EditorState& e = in.Editor;
+  if (e.expanding()) {
+    return EditorKey{EditorKeyKind::Byte, static_cast<uint8_t>(e.key_text[e.key_pos++])};
+  }
+  if (e.keys) {
+    EditorKey k = e.keys->read_key(wait);
+    if (k.kind != EditorKeyKind::None) return k;
+    if (wait) exit_interpreter(in, ExitKind::System);
+    return std::nullopt;
+  }
+  if (wait) in.Screen.scr_set_cursor(machine::CursorKind::Program, e.row, col(in));
+  for (;;) {
+    machine::KeyCode k = machine::kbd_read(in.layer, false);
+    if (k.kind != machine::KeyKind::None) return editor_key(k);
+    if (!wait) return std::nullopt;
+    if (in.layer.attention) {
+      // The break key stops the program once the statement has ended; the expression that
+      // waits here still holds its part of the stack.
+      uint16_t sp = in.SP;
+      bool running = event_poll(in);
+      in.SP = sp;
+      if (!running) return std::nullopt;
+    }
+    if (!keyboard_can_deliver(in)) exit_interpreter(in, ExitKind::System);
+    platform::idle_wait(in.machine);
+  }
 }
 
 std::string editor_read_back(Interp& in) {

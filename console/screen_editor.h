@@ -54,6 +54,16 @@ bool editor_set_window(Interp& in, uint8_t top, uint8_t bottom, uint8_t left, ui
 // Draws the function-key line (or blanks row 25) from the workspace's soft-key texts.
 void editor_show_key_line(Interp& in);
 
+struct EditorKey;
+// The next key a program reads (INKEY$, INPUT$, KYBD:): the function-key text being
+// delivered, then the key source. Without `wait`, nullopt when none is there. With `wait` the
+// keyboard's events are handled while waiting (nullopt after the break key, which stops the
+// program), and the interpreter leaves when no key can come any more.
+std::optional<EditorKey> editor_program_key(Interp& in, bool wait);
+// A function key with a text, or an Alt letter (`alt_words`: direct mode), starts its text as
+// typed characters, which the next keys deliver. False when the key has no text.
+bool editor_expand_key(Interp& in, uint16_t two_byte_code, bool alt_words);
+
 // The Alt+letter keyword of direct mode ("" for J, Q, Y, Z and non-letters).
 std::string alt_keyword(uint8_t letter);
 

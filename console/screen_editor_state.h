@@ -3,6 +3,7 @@
 // and the soft-key texts live in the Workspace (console/screen_editor_rows.h, fixed::kSoftKeys).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tarvic {
@@ -59,6 +60,8 @@ struct EditorState {
   std::string key_text;
   size_t key_pos = 0;
   bool expanding() const { return key_pos < key_text.size(); }
+  // The second byte of a two-byte key that INPUT$ had no room for: the next key read gives it.
+  std::optional<uint8_t> pushed_key;
 
   // Where keys come from: a key source, or the keyboard layer (kbd_read) once a front end
   // feeds it. Neither: typed lines come from standard input as plain lines.

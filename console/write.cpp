@@ -37,15 +37,17 @@ void stmt_write(Interp& in) {
     select_channel(in, FileAccess::Output);
     expect_char(in, ',');
   }
-  if (!is_statement_end(current_char(in))) {
-    for (;;) {
-      write_value(in);
-      uint8_t c = current_char(in);
-      if (is_statement_end(c)) break;
-      if (c != ',' && c != ';') raise_error(Err::Syntax);
-      dev_write_char(in, ',');
-      next_char(in);
-    }
+  if (is_statement_end(current_char(in))) {  // no list: only the line end
+    dev_newline(in);
+    return;
+  }
+  for (;;) {
+    write_value(in);
+    uint8_t c = current_char(in);
+    if (is_statement_end(c)) break;
+    if (c != ',' && c != ';') raise_error(Err::Syntax);
+    dev_write_char(in, ',');
+    next_char(in);
   }
   dev_pad_record(in);  // a random file's record ends with the line end
   dev_newline(in);

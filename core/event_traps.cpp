@@ -35,7 +35,9 @@ void break_key(Interp& in) {
 }
 
 bool keyboard_can_deliver(const Interp& in) {
-  return in.machine.host_poll || !in.machine.keyboard.empty();
+  uint8_t ch = 0, scan_code = 0;
+  return in.machine.host_poll || !in.machine.keyboard.empty() ||
+         in.machine.bios.key_waiting(ch, scan_code);
 }
 
 namespace {

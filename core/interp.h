@@ -105,6 +105,7 @@ struct Interp {
   bool SkipOk = false;  // the line ends in direct mode without "Ok" (AUTO, DELETE)
   bool ChainKeepsStrings = false;  // a CHAIN that keeps variables and strings is in progress
   bool LoadKeepsFiles = false;     // a LOAD ,R or CHAIN in progress keeps the files open
+  bool LoadInProgress = false;     // a program is read through the internal channel (entry 0)
 
   // Event trapping (core/event_traps.h) and the machine layer beneath the interpreter.
   uint8_t TrapPendingCount = 0;

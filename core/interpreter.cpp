@@ -14,31 +14,14 @@
 
 namespace tarvic {
 
-namespace {
-// The screen editor's keys from the keyboard layer (kbd_read, the machine interface's entry 35).
-class KeyboardLayerKeys final : public EditorKeys {
- public:
-  explicit KeyboardLayerKeys(machine::MachineLayer& m) : m_(m) {}
-  EditorKey read_key(bool wait) override {
-    machine::KeyCode k = machine::kbd_read(m_, wait);
-    return EditorKey{static_cast<EditorKeyKind>(k.kind), k.value};
-  }
-
- private:
-  machine::MachineLayer& m_;
-};
-static_assert(static_cast<int>(EditorKeyKind::TwoByte) ==
-              static_cast<int>(machine::KeyKind::TwoByte));
-}  // namespace
-
 int run_tarvic(platform::Machine& machine, const RunOptions& options) {
   Interp in(machine);
   in.CommandTail = options.command_tail;
   in.HostProgram = options.host_program;
   machine.clock.set_virtual(options.virtual_clock);
-  KeyboardLayerKeys keys(in.layer);
   if (options.console_screen) {
-    in.Editor.keys = &keys;
+    // The editor reads the keyboard layer: its events (the break key, trapped keys) first.
+    in.Editor.use_keyboard = true;
     in.Editor.mirror = false;
   }
   try {

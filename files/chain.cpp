@@ -187,6 +187,7 @@ void keep_variables(Interp& in, const Marked& m, bool all) {
   }
   in.ArrayStart = arrays;
   in.ArrayEnd = to;
+  forget_variable_places(in);  // the kept entries moved
 }
 
 // Strings whose characters lie in the old program's text (or among the variables) get their
@@ -226,6 +227,7 @@ void unpark_variables(Interp& in, const Parked& p) {
   in.ArrayStart = static_cast<uint16_t>(in.SimpleVarStart + p.simple_size);
   in.ArrayEnd = static_cast<uint16_t>(in.SimpleVarStart + p.size);
   in.StringFree = static_cast<uint16_t>(p.at + p.size);
+  forget_variable_places(in);
 }
 
 // While the new program comes in, the clears it runs keep the strings and the types.

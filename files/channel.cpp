@@ -120,7 +120,8 @@ void end_io_statement(Interp& in) {
     file_block(in, static_cast<uint8_t>(in.OpeningFile)).set_mode(kFree);
     in.OpeningFile = -1;
   }
-  if (file_table_ready(in) && file_block(in, 0).mode() != kFree) close_file_quietly(in, 0);
+  if (!in.LoadInProgress && file_table_ready(in) && file_block(in, 0).mode() != kFree)
+    close_file_quietly(in, 0);
   if (in.CurrentLine == kDirectLine) printer_release(in);
   select_console(in);
 }

@@ -24,19 +24,10 @@ bool dos3(const Interp& in) {
   return (in.DosVersionClass & 0xFFF0) != 0;
 }
 
-// Output and append opens refuse a file another entry has open.
-void check_not_open(FileBlock& f, uint8_t drive, const FileSpec& spec) {
-  Interp& in = f.interp();
-  for (uint8_t n = 0; n < in.FileBlockCount; ++n) {
-    FileBlock other = file_block(in, n);
-    if (other.at() == f.at() || other.mode() == kFree || !other.is_disk()) continue;
-    if (other.byte(fb::kDrive) != drive) continue;
-    bool same = true;
-    for (uint16_t i = 0; i < 11; ++i)
-      same = same &&
-             other.byte(static_cast<uint16_t>(fb::kName + i)) == static_cast<uint8_t>(spec.name[i]);
-    if (same) raise_error(Err::FileAlreadyOpen);
-  }
+// The drive number (1 = A) of a disk file.
+uint8_t disk_drive(Interp& in, const FileSpec& spec) {
+  return spec.device != device::kDisk ? spec.device
+                                      : static_cast<uint8_t>(in.machine.files.current_drive() + 1);
 }
 
 // The access part of the DOS open mode byte.
@@ -146,13 +137,26 @@ bool lf_lines(FileBlock& f) {
 
 }  // namespace
 
+void disk_check_not_open(FileBlock& f, const FileSpec& spec) {
+  Interp& in = f.interp();
+  const uint8_t drive = disk_drive(in, spec);
+  for (uint8_t n = 0; n < in.FileBlockCount; ++n) {
+    FileBlock other = file_block(in, n);
+    if (other.at() == f.at() || other.mode() == kFree || !other.is_disk()) continue;
+    if (other.byte(fb::kDrive) != drive) continue;
+    bool same = true;
+    for (uint16_t i = 0; i < 11; ++i)
+      same = same &&
+             other.byte(static_cast<uint16_t>(fb::kName + i)) == static_cast<uint8_t>(spec.name[i]);
+    if (same) raise_error(Err::FileAlreadyOpen);
+  }
+}
+
 void disk_open(FileBlock& f, const OpenRequest& r) {
   Interp& in = f.interp();
   const FileSpec& spec = r.spec;
-  uint8_t drive = spec.device != device::kDisk
-                      ? spec.device
-                      : static_cast<uint8_t>(in.machine.files.current_drive() + 1);
-  if (r.mode == kOutputMode || r.mode == kAppendMode) check_not_open(f, drive, spec);
+  const uint8_t drive = disk_drive(in, spec);
+  if (r.mode == kOutputMode || r.mode == kAppendMode) disk_check_not_open(f, spec);
   const bool random = r.mode == kRandomMode;
   uint16_t reclen =
       random ? (r.record_length ? r.record_length : kDefaultRecordLength) : kDefaultRecordLength;

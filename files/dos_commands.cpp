@@ -291,7 +291,7 @@ void stmt_name(Interp& in) {
     raise_if_critical(in, e);
     if (e == dos::kTooManyOpenFiles) raise_error(Err::TooManyFiles);
     if (e == dos::kFileNotFound) raise_error(Err::FileNotFound);
-    raise_dos_error(in, e);
+    raise_file_error(in, e);
   }
   uint16_t e = probe_file(in, to.path);
   raise_if_critical(in, e);

@@ -60,38 +60,49 @@ void end_item(TextReader& r, uint8_t c, bool have) {
   }
 }
 
-// One INPUT # item into `text`.
+// A character that ends an unquoted item where it stands.
+bool ends_item(uint8_t c, bool numeric) {
+  return c == ',' || c == '\r' || (numeric && c == ' ');
+}
+
+// One INPUT # item into `text`. An item that has its 255 characters still ends at a terminator
+// that comes next; any other character is left for the next item.
 void read_item(TextReader& r, bool numeric, std::string& text) {
   uint8_t c = 0;
   do r.get_or_62(c);
   while (c == ' ');
   bool have = true;
   if (!numeric && c == '"') {
-    while ((have = r.get(c)) && c != '"' && text.size() < kMaxItem)
-      text.push_back(static_cast<char>(c));
-    if (have && c == '"') have = r.get(c);
-    if (text.size() >= kMaxItem && have && c != '"') {
-      r.unget(c);
-      return;
-    }
-    end_item(r, c, have);
-    return;
-  }
-  for (;;) {
-    if (c == ',' || c == '\r' || (numeric && c == ' ')) break;
-    if (c == '\n') {
-      // A line feed continues the item, and so does a carriage return right after it.
-      if (numeric) text.push_back('\n');
-      if (!(have = r.get(c))) break;
-      if (c == '\r' && !(have = r.get(c))) break;
+    while ((have = r.get(c)) && c != '"') {
       if (text.size() >= kMaxItem) {
         r.unget(c);
         return;
       }
+      text.push_back(static_cast<char>(c));
+    }
+    if (have) have = r.get(c);  // past the closing quote
+    end_item(r, c, have);
+    return;
+  }
+  while (!ends_item(c, numeric)) {
+    if (c == '\n') {
+      // A line feed continues the item, and so does a carriage return right after it.
+      if (numeric) {
+        if (text.size() >= kMaxItem) {
+          r.unget(c);
+          return;
+        }
+        text.push_back('\n');
+      }
+      if (!(have = r.get(c))) break;
+      if (c == '\r' && !(have = r.get(c))) break;
       continue;
     }
+    if (text.size() >= kMaxItem) {
+      r.unget(c);
+      return;
+    }
     text.push_back(static_cast<char>(c));
-    if (text.size() >= kMaxItem) return;
     if (!(have = r.get(c))) break;
   }
   end_item(r, c, have);
@@ -174,17 +185,26 @@ void line_input_file(Interp& in) {
   std::string text;
   uint8_t c = 0;
   r.get_or_62(c);
+  // A line that has its 255 characters still ends at a carriage return that comes next.
   for (;;) {
     if (c == '\r') {
       r.take_line_feed();
       break;
     }
+    if (text.size() >= kMaxItem) {
+      r.unget(c);
+      break;
+    }
     text.push_back(static_cast<char>(c));
     bool after_lf = c == '\n';
-    if (text.size() >= kMaxItem || !r.get(c)) break;
+    if (!r.get(c)) break;
     if (after_lf && c == '\r') {  // a line feed's carriage return is kept with it
+      if (text.size() >= kMaxItem) {
+        r.unget(c);
+        break;
+      }
       text.push_back('\r');
-      if (text.size() >= kMaxItem || !r.get(c)) break;
+      if (!r.get(c)) break;
     }
   }
   assign_text(in, var, text);

@@ -10,6 +10,7 @@
 #include "platform/memory.h"
 #include "values/eval.h"
 #include "values/machine_access.h"
+#include "values/variables.h"
 
 namespace tarvic {
 
@@ -78,6 +79,7 @@ void stmt_bload(Interp& in) {
   platform::Memory& mem = in.machine.memory;
   for (size_t i = 0; i < got; ++i)
     mem.set_byte(linear(segment, offset, static_cast<uint32_t>(i)), bytes[i]);
+  forget_variable_places(in);  // the bytes may land on variable entries or TypeTable
 }
 
 }  // namespace tarvic

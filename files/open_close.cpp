@@ -256,11 +256,18 @@ void close_file_quietly(Interp& in, uint8_t n) {
   }
 }
 
+namespace {
+// The lowest entry the close-all loop reaches: a program being read keeps the internal channel.
+int lowest_closed(const Interp& in) {
+  return in.LoadInProgress ? 1 : 0;
+}
+}  // namespace
+
 void close_all_files(Interp& in) {
   if (!file_table_ready(in)) return;
   // Every entry is closed even when one of them fails; the first failure is reported.
   int first_error = 0;
-  for (int n = in.FileBlockCount - 1; n >= 0; --n) {
+  for (int n = in.FileBlockCount - 1; n >= lowest_closed(in); --n) {
     try {
       close_entry(in, static_cast<uint8_t>(n));
     } catch (const BasicError& e) {
@@ -273,7 +280,8 @@ void close_all_files(Interp& in) {
 
 void close_all_files_quietly(Interp& in) {
   if (!file_table_ready(in)) return;
-  for (int n = in.FileBlockCount - 1; n >= 0; --n) close_file_quietly(in, static_cast<uint8_t>(n));
+  for (int n = in.FileBlockCount - 1; n >= lowest_closed(in); --n)
+    close_file_quietly(in, static_cast<uint8_t>(n));
 }
 
 }  // namespace tarvic

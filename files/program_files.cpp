@@ -19,8 +19,11 @@
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
 #include "files/channel.h"
+#include "files/device_table.h"
 #include "files/dos_errors.h"
+#include "files/file_io.h"
 #include "files/file_names.h"
+#include "files/open_close.h"
 #include "platform/dos_files.h"
 #include "values/eval.h"
 
@@ -34,6 +37,11 @@ namespace dos = platform::dos_error;
 constexpr uint8_t kKey11[11] = {0x5A, 0x13, 0xC7, 0x8E, 0x21, 0xB4, 0x6F, 0x3D, 0xE2, 0x95, 0x48};
 constexpr uint8_t kKey13[13] = {0xA6, 0x1F, 0x73, 0xD8, 0x0C, 0x69, 0xBE,
                                 0x42, 0xF1, 0x87, 0x2B, 0x5D, 0x90};
+
+// Program files are written with access write and LOCK READ WRITE, read with access read and
+// LOCK WRITE: nobody reads a program file being written or writes one being read.
+constexpr uint8_t kSaveOpenMode = 0x10 | platform::dos_open::kWrite;
+constexpr uint8_t kLoadOpenMode = 0x20 | platform::dos_open::kRead;
 
 // Room kept free below string space when a tokenized program is read in.
 constexpr uint16_t kLoadReserve = 86;
@@ -104,9 +112,7 @@ namespace {
 class DosProgramInput : public ProgramInput {
  public:
   DosProgramInput(Interp& in, const std::string& path) : in_(in) {
-    // Program files are read with write access denied to others.
-    if (uint16_t e = files().open(path, 0x20 | platform::dos_open::kRead, handle_))
-      raise_dos_error(in, e);
+    if (uint16_t e = files().open(path, kLoadOpenMode, handle_)) raise_file_error(in, e);
   }
   ~DosProgramInput() override { files().close(handle_); }
 
@@ -114,7 +120,7 @@ class DosProgramInput : public ProgramInput {
   size_t fill(uint8_t* dst, size_t n) override {
     uint16_t got = 0;
     if (uint16_t e = files().read(handle_, dst, static_cast<uint16_t>(n), got))
-      raise_dos_error(in_, e);
+      raise_file_error(in_, e);
     return got;
   }
 
@@ -154,47 +160,64 @@ class HostProgramInput : public ProgramInput {
   int fd_ = -1;
 };
 
-// A program file being written: into a new file beside the target, which takes the target's
-// place only once every byte and the closing Ctrl-Z are written. Abandoned, it is removed.
+// Where SAVE writes the program's bytes.
 class ProgramOutput {
  public:
-  ProgramOutput(Interp& in, const FileSpec& spec) : in_(in), target_(spec.path) {
-    // An existing file must be one DOS would let us write.
+  virtual ~ProgramOutput() = default;
+  virtual void write(const uint8_t* p, size_t n) = 0;
+  void write(std::string_view s) { write(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+  // The bytes are all written: the output is complete.
+  virtual void finish() = 0;
+  // A tokenized program goes out as it is, without the device's text handling.
+  virtual void set_raw() {}
+};
+
+// A program file being written: into a new file beside the target, which takes the target's
+// place only once every byte and the closing Ctrl-Z are written. Abandoned, it is removed.
+class DiskProgramOutput : public ProgramOutput {
+ public:
+  DiskProgramOutput(Interp& in, const FileSpec& spec) : in_(in), target_(spec.path) {
+    // A file open as a file number is not written over, and an existing file must be one DOS
+    // would let us write with every other program shut out, as a program file is written.
+    if (file_table_ready(in)) {
+      FileBlock internal = file_block(in, 0);
+      disk_check_not_open(internal, spec);
+    }
     uint16_t h = 0;
-    uint16_t e = files().open(target_, platform::dos_open::kWrite, h);
+    uint16_t e = files().open(target_, kSaveOpenMode, h);
     if (e == 0)
       files().close(h);
     else if (e != dos::kFileNotFound)
-      raise_dos_error(in, e);
+      raise_file_error(in, e);
     size_t cut = target_.find_last_of("\\/:");
     std::string folder = cut == std::string::npos ? "" : target_.substr(0, cut + 1);
-    if ((e = files().create_temporary(folder, handle_, temp_))) raise_dos_error(in, e);
+    if ((e = files().create_temporary(folder, handle_, temp_))) raise_file_error(in, e);
     open_ = true;
   }
-  ~ProgramOutput() {
+  ~DiskProgramOutput() override {
     if (!open_) return;
     files().close(handle_);
     files().remove(temp_);
   }
-  void write(const uint8_t* p, size_t n) {
+  using ProgramOutput::write;
+  void write(const uint8_t* p, size_t n) override {
     while (n > 0) {
       uint16_t chunk = static_cast<uint16_t>(std::min<size_t>(n, 0x8000));
       uint16_t done = 0;
-      if (uint16_t e = files().write(handle_, p, chunk, done)) raise_dos_error(in_, e);
+      if (uint16_t e = files().write(handle_, p, chunk, done)) raise_file_error(in_, e);
       if (done < chunk) raise_error(Err::DiskFull);
       p += chunk;
       n -= chunk;
     }
   }
-  void write(std::string_view s) { write(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
   // The closing Ctrl-Z, then the new file takes the old one's place.
-  void finish() {
+  void finish() override {
     write(&kCtrlZ, 1);
     files().close(handle_);
     open_ = false;
     if (uint16_t e = files().replace(temp_, target_)) {
       files().remove(temp_);
-      raise_dos_error(in_, e);
+      raise_file_error(in_, e);
     }
   }
 
@@ -205,6 +228,85 @@ class ProgramOutput {
   uint16_t handle_ = 0;
   bool open_ = false;
 };
+
+// The internal channel (entry 0) opened on a character device, as OPEN opens a file number:
+// the device refuses a mode it does not take (54 "Bad file mode").
+void open_internal_channel(Interp& in, const FileSpec& spec, uint8_t mode) {
+  FileBlock f = file_block(in, 0);
+  OpenRequest r;
+  r.mode = mode;
+  r.spec = spec;
+  f.set_byte(fb::kNumber, 0);
+  f.set_byte(fb::kDeviceCode, spec.device);
+  device_ops(spec.device).open(f, r);
+}
+
+// A program listed or written on a device (SAVE "LPT1:",A).
+class DeviceProgramOutput : public ProgramOutput {
+ public:
+  DeviceProgramOutput(Interp& in, const FileSpec& spec) : in_(in) {
+    open_internal_channel(in, spec, kOutputMode);
+  }
+  ~DeviceProgramOutput() override { close_file_quietly(in_, 0); }
+  using ProgramOutput::write;
+  void write(const uint8_t* p, size_t n) override {
+    FileBlock f = file_block(in_, 0);
+    const DeviceOps& ops = device_ops(f.device());
+    for (size_t i = 0; i < n; ++i) ops.write_char(f, p[i]);
+  }
+  void finish() override { close_file(in_, 0); }
+  void set_raw() override { file_block(in_, 0).set_byte(fb::kRawTransfer, 1); }
+
+ private:
+  Interp& in_;
+};
+
+// While a program is read through the internal channel, clearing the program state does not
+// close that channel.
+class LoadInProgress {
+ public:
+  explicit LoadInProgress(Interp& in) : in_(in), was_(in.LoadInProgress) {
+    in_.LoadInProgress = true;
+  }
+  ~LoadInProgress() { in_.LoadInProgress = was_; }
+  LoadInProgress(const LoadInProgress&) = delete;
+  LoadInProgress& operator=(const LoadInProgress&) = delete;
+
+ private:
+  Interp& in_;
+  bool was_;
+};
+
+// A program read from a device (LOAD "KYBD:"), one character at a time as the device gives
+// them, until its end or a Ctrl-Z.
+class DeviceProgramInput : public ProgramInput {
+ public:
+  DeviceProgramInput(Interp& in, const FileSpec& spec) : in_(in), loading_(in) {
+    open_internal_channel(in, spec, kInputMode);
+  }
+  ~DeviceProgramInput() override { close_file_quietly(in_, 0); }
+  bool lf_lines() const override { return false; }
+
+ protected:
+  size_t fill(uint8_t* dst, size_t n) override {
+    FileBlock f = file_block(in_, 0);
+    return n > 0 && read_char(f, dst[0]) ? 1 : 0;
+  }
+
+ private:
+  Interp& in_;
+  LoadInProgress loading_;
+};
+
+std::unique_ptr<ProgramInput> open_program_input(Interp& in, const FileSpec& spec) {
+  if (spec.is_device()) return std::make_unique<DeviceProgramInput>(in, spec);
+  return std::make_unique<DosProgramInput>(in, spec.path);
+}
+
+std::unique_ptr<ProgramOutput> open_program_output(Interp& in, const FileSpec& spec) {
+  if (spec.is_device()) return std::make_unique<DeviceProgramOutput>(in, spec);
+  return std::make_unique<DiskProgramOutput>(in, spec);
+}
 
 // While an ASCII program is read in, its lines are entered as if typed.
 class LoadingText {
@@ -218,15 +320,13 @@ class LoadingText {
   Interp& in_;
 };
 
-// The file name expression, and the disk file it names.
+// The file name expression, and the disk file or device it names.
 FileSpec read_file_name(Interp& in) {
   uint16_t desc = eval_string(in);
   StringDesc s = string_at(in, desc);
   std::string name(reinterpret_cast<const char*>(in.ws.data() + s.addr), s.len);
   string_free_temp(in, desc);
-  FileSpec spec = parse_file_spec(name, SpecUse::Program);
-  if (spec.is_device()) raise_error(Err::DeviceUnavailable);  // programs go to disk files
-  return spec;
+  return parse_file_spec(name, SpecUse::Program);
 }
 
 // "," and one option letter (either case), or nothing; anything else is error 2.
@@ -303,10 +403,25 @@ void load_tokenized(Interp& in, ProgramInput& file, bool is_protected) {
 struct LoadOptions {
   bool run = false;
   bool merge = false;
+  bool keep_files = false;  // ",R": the clears of the load leave the open files open
 };
 
-// LOAD, RUN and MERGE once the file is open: the program is replaced (or merged into), then
-// started or left for direct mode.
+// While a load with ",R" is in progress, clearing the program closes no file.
+class KeepFiles {
+ public:
+  KeepFiles(Interp& in, bool keep) : in_(in), was_(in.LoadKeepsFiles) {
+    in_.LoadKeepsFiles = was_ || keep;
+  }
+  ~KeepFiles() { in_.LoadKeepsFiles = was_; }
+  KeepFiles(const KeepFiles&) = delete;
+  KeepFiles& operator=(const KeepFiles&) = delete;
+
+ private:
+  Interp& in_;
+  bool was_;
+};
+
+// The file's program replaces the current one, or with `merge` its lines go into it.
 void read_into_program(Interp& in, ProgramInput& file, bool merge) {
   uint8_t first = 0;
   bool any = file.peek(first);
@@ -323,11 +438,16 @@ void read_into_program(Interp& in, ProgramInput& file, bool merge) {
   }
 }
 
+// LOAD, RUN and MERGE once the file is open: the program is replaced (or merged into), then
+// started or left for direct mode.
 void load_from(Interp& in, ProgramInput& file, LoadOptions o) {
-  read_into_program(in, file, o.merge);
-  if (o.run) {
-    clear_all(in, static_cast<uint16_t>(in.ProgramStart - 1));
-    return;
+  {
+    KeepFiles keep(in, o.keep_files);
+    read_into_program(in, file, o.merge);
+    if (o.run) {
+      clear_all(in, static_cast<uint16_t>(in.ProgramStart - 1));
+      return;
+    }
   }
   return_to_direct_mode(in, true);
 }
@@ -375,43 +495,20 @@ void unscramble_program(uint8_t* bytes, size_t n) {
   }
 }
 
-void raise_dos_error(Interp& in, uint16_t code) {
-  const platform::DosExtendedError& ext = in.machine.files.extended_error();
-  take_critical_error(in);  // a drive that is not ready, and the like, raises there
-  switch (code) {
-    case dos::kFileNotFound:
-    case dos::kNoMoreFiles:
-      raise_error(Err::FileNotFound);
-    case dos::kPathNotFound:
-      raise_error(Err::PathNotFound);
-    case dos::kTooManyOpenFiles:
-      raise_error(Err::TooManyFiles);
-    case dos::kAccessDenied:
-    case dos::kCurrentDirectory:
-      if (ext.code == 0x52) raise_error(Err::TooManyFiles);
-      if (ext.code == 0x20 || ext.code == 0x21) raise_error(Err::PermissionDenied);
-      raise_error(Err::PathFileAccessError);
-    case dos::kInvalidAccess:
-      raise_error(Err::DeviceUnavailable);
-    case dos::kNotSameDevice:
-      raise_error(Err::RenameAcrossDisks);
-    default:
-      raise_error(Err::DeviceIoError);
-  }
-}
-
 FileSpec read_program_file_name(Interp& in) {
-  return read_file_name(in);
+  FileSpec spec = read_file_name(in);
+  if (spec.is_device()) raise_error(Err::DeviceUnavailable);
+  return spec;
 }
 
 void write_file_replacing(Interp& in, const FileSpec& spec, const uint8_t* bytes, size_t n) {
-  ProgramOutput out(in, spec);
+  DiskProgramOutput out(in, spec);
   out.write(bytes, n);
   out.finish();
 }
 
 ProgramReader::ProgramReader(Interp& in, const FileSpec& spec)
-    : in_(in), file_(std::make_unique<DosProgramInput>(in, spec.path)) {}
+    : in_(in), file_(open_program_input(in, spec)) {}
 
 ProgramReader::~ProgramReader() = default;
 
@@ -426,32 +523,34 @@ void ProgramReader::read_program(bool merge) {
 void stmt_load(Interp& in) {
   FileSpec spec = read_file_name(in);
   bool run = read_option(in, "R") == 'R';
-  DosProgramInput file(in, spec.path);
-  load_from(in, file, LoadOptions{run, false});
+  auto file = open_program_input(in, spec);
+  load_from(in, *file, LoadOptions{run, false, run});
 }
 
 void run_file(Interp& in) {
   FileSpec spec = read_file_name(in);
-  read_option(in, "R");  // RUN always starts the program; ",R" keeps the files open
-  DosProgramInput file(in, spec.path);
-  load_from(in, file, LoadOptions{true, false});
+  bool keep = read_option(in, "R") == 'R';  // RUN always starts the program
+  auto file = open_program_input(in, spec);
+  load_from(in, *file, LoadOptions{true, false, keep});
 }
 
 void stmt_merge(Interp& in) {
   FileSpec spec = read_file_name(in);
-  DosProgramInput file(in, spec.path);
+  auto file = open_program_input(in, spec);
   expect_statement_end(in);
-  load_from(in, file, LoadOptions{false, true});
+  load_from(in, *file, LoadOptions{false, true});
 }
 
 void stmt_save(Interp& in) {
   FileSpec spec = read_file_name(in);
   char form = read_option(in, "AP");
   if (in.ProtectedProgram && form != 'P') raise_error(Err::IllegalFunctionCall);
-  ProgramOutput out(in, spec);
+  auto output = open_program_output(in, spec);
+  ProgramOutput& out = *output;
   if (form == 'A') {
     write_listing(in, out);
   } else {
+    out.set_raw();
     if (in.PointerFlag) refs_to_numbers(in);
     std::vector<uint8_t> bytes(in.ws.data() + in.ProgramStart, in.ws.data() + in.SimpleVarStart);
     if (form == 'P') scramble_program(bytes.data(), bytes.size());

@@ -62,8 +62,4 @@ class ProgramReader {
   std::unique_ptr<ProgramInput> file_;
 };
 
-// Raises the interpreter error for a failed DOS file call (2 -> 53, 3 -> 76, 5 -> 75 or 70,
-// ...), refined by the extended error DOS keeps.
-[[noreturn]] void raise_dos_error(Interp& in, uint16_t dos_code);
-
 }  // namespace tarvic

@@ -85,6 +85,15 @@ KeyCode translate_key(uint8_t ch, uint8_t scan_code) {
   return KeyCode{KeyKind::Byte, ch};
 }
 
+uint8_t scan_code_of(uint16_t two_byte_code) {
+  constexpr uint8_t kFirstPseudoScan = 0xFD;  // the characters 0x80, 0xFE and 0xFF
+  for (const KeyEntry& e : kKeyTable) {
+    if (e.kind == KeyKind::TwoByte && e.value == two_byte_code && e.scan < kFirstPseudoScan)
+      return e.scan;
+  }
+  return 0;
+}
+
 KeyCode kbd_read(MachineLayer& m, bool wait) {
   platform::Machine& hw = m.hw;
   for (;;) {

@@ -117,5 +117,8 @@ void machine_resume(MachineLayer& m);
 KeyCode kbd_read(MachineLayer& m, bool wait);
 // kbd_read's translation of one BIOS key (character, scan code).
 KeyCode translate_key(uint8_t ch, uint8_t scan_code);
+// The key table read backwards for INKEY$: the PC scan code of an Alt letter, function key or
+// editing key's two-byte code; 0 for any other code.
+uint8_t scan_code_of(uint16_t two_byte_code);
 
 }  // namespace tarvic::machine

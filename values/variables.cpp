@@ -154,8 +154,12 @@ VarName parse_var_name(Interp& in) {
   uint8_t c = current_char(in);
   if (!is_letter(c)) raise_error(Err::Syntax);
   n.first = c;
+  // The name's characters are consecutive bytes: a blank ends it (PRINT A B shows A and B).
   uint32_t more = 0;
-  for (c = next_char(in); is_name_char(c); c = next_char(in), ++more) {
+  for (;; ++more) {
+    c = in.ws.byte(static_cast<uint16_t>(in.TextPtr + 1));
+    if (!is_name_char(c)) break;
+    in.TextPtr = in.LastFetch = static_cast<uint16_t>(in.TextPtr + 1);
     if (more == 0) {
       n.second = c;
     } else {
@@ -163,6 +167,7 @@ VarName parse_var_name(Interp& in) {
       n.extra[more - 1] = static_cast<uint8_t>(c | 0x80);
     }
   }
+  c = next_char(in);
   n.extra_count = static_cast<uint8_t>(more > 1 ? more - 1 : 0);
   switch (c) {
     case '%':

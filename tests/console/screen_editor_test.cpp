@@ -317,5 +317,22 @@ TEST_F(ScreenEditorTest, KeysThroughTheKeyboardLayer) {
   EXPECT_EQ(row(1), "PRINT 12");
 }
 
+// The keyboard hook swallows the break key, so the read must look at the events while it
+// waits: the keys typed after the break stay for the next read.
+TEST_F(ScreenEditorTest, CtrlBreakThroughTheKeyboardLayerCancelsTheRead) {
+  in().Editor.keys = nullptr;
+  in().Editor.use_keyboard = true;
+  auto press = [&](platform::HostKey k) {
+    machine_->keyboard.push(k);
+    machine_->keyboard.push(
+        platform::HostKey{0, static_cast<uint8_t>(k.scan | platform::scan::Release), 0});
+  };
+  press(platform::HostKey::ctrl_break());
+  for (char c : std::string("CD\r")) press(platform::HostKey::typed(static_cast<uint8_t>(c)));
+  EXPECT_EQ(read(ReadKind::Input), std::nullopt);
+  EXPECT_EQ(row(1), "");
+  EXPECT_EQ(read(), "CD");
+}
+
 }  // namespace
 }  // namespace tarvic

@@ -200,6 +200,32 @@ TEST_F(FilesProcess, AFileOpenedLockReadWriteIsRefusedToAnother) {
   EXPECT_FALSE(contains(run("OPEN \"X.DAT\" FOR INPUT AS #1\n"), "Permission Denied"));
 }
 
+TEST_F(FilesProcess, ProgramFilesShareAsTheirOpenModesSay) {
+  // SAVE shuts every other program out, LOAD and MERGE shut out writers only.
+  write_file("P.BAS", "10 PRINT \"OLD\"\r\n\x1a");
+  struct Case {
+    const char* holder_open;
+    const char* statement;
+    bool denied;
+  };
+  const Case cases[] = {
+      {"OPEN \"I\",#1,\"P.BAS\"", "10 END\nSAVE \"P\"", true},
+      {"OPEN \"P.BAS\" FOR INPUT SHARED AS #1", "10 END\nSAVE \"P\"", true},
+      {"OPEN \"P.BAS\" FOR INPUT SHARED AS #1", "LOAD \"P\"", false},
+      {"OPEN \"P.BAS\" FOR RANDOM SHARED AS #1", "LOAD \"P\"", true},
+      {"OPEN \"P.BAS\" FOR RANDOM SHARED AS #1", "MERGE \"P\"", true},
+  };
+  for (const Case& c : cases) {
+    Running holder(drive());
+    holder.send(std::string(c.holder_open) + ":PRINT \"HEL\";\"D\"\n");
+    ASSERT_TRUE(holder.wait_for("HELD"));
+    std::string out = run(std::string(c.statement) + "\n");
+    EXPECT_EQ(contains(out, "Permission Denied"), c.denied) << c.holder_open << "\n" << out;
+    EXPECT_EQ(holder.finish(), 0);
+  }
+  EXPECT_FALSE(contains(run("10 END\nSAVE \"P\"\n"), "Permission Denied"));
+}
+
 TEST_F(FilesProcess, TerminationSignalsCloseTheFilesFirst) {
   for (int sig : {SIGTERM, SIGHUP}) {
     Running r(drive());

@@ -181,7 +181,8 @@ TEST_F(ProgramFiles, NameAndOptionErrors) {
       {"LOAD \"\"", "Bad file number"},
       {"LOAD \"ABCDEFGHI.TXT\"", "Bad file number"},
       {"LOAD \"Q*\"", "Bad file name"},
-      {"LOAD \"LPT1:\"", "Device Unavailable"},
+      {"LOAD \"LPT1:\"", "Bad file mode"},  // a printer takes no input
+      {"LOAD \"COM1:\"", "Device Unavailable"},
       {"LOAD 1", "Type mismatch"},
       {"SAVE \"X\",B", "Syntax error"},
       {"LOAD \"X\",A", "Syntax error"},

@@ -87,6 +87,55 @@ TEST_F(ScriptedSession, TheBreakKeyStopsARunningLoop) {
   EXPECT_EQ(at[1], "Ok");
 }
 
+// The break key during an answer ends the read without "^C"; the keys after it are direct-mode
+// lines, and CONT asks again.
+TEST_F(ScriptedSession, TheBreakKeyDuringInputStopsAtTheInput) {
+  auto rows =
+      run("CLS\n10 INPUT \"Name\";A$\n20 PRINT \"after\"\nRUN\nab{CTRL-BREAK}PRINT 7\nCONT\n");
+  EXPECT_EQ(result_.status, 0);
+  EXPECT_EQ(top_rows(rows),
+            screen({"Ok", "10 INPUT \"Name\";A$", "20 PRINT \"after\"", "RUN", "Name? ab",
+                    "Break in 10", "Ok", "PRINT 7", " 7", "Ok", "CONT", "Name?"}));
+}
+
+// Row of the dump that follows "RUN": what the program printed.
+std::string after_run(const std::vector<std::string>& rows) {
+  auto at = std::find(rows.begin(), rows.end(), "RUN");
+  return at == rows.end() || at + 1 == rows.end() ? "" : at[1];
+}
+
+// INKEY$ from the keyboard: characters, 0 and the scan code for Home, Alt-Q and an empty F1,
+// and a function key's text one character at a time.
+TEST_F(ScriptedSession, InkeyGivesCharactersScanCodesAndSoftKeyTexts) {
+  auto rows =
+      run("CLS\nKEY 1,\"\"\n10 FOR I=1 TO 8\n20 A$=INKEY$:IF A$=\"\" THEN 20\n"
+          "30 FOR J=1 TO LEN(A$):PRINT ASC(MID$(A$,J));:NEXT:PRINT \"/\";\n40 NEXT\nRUN\n"
+          "x{HOME}{ALT-Q}{F1}{F2}");
+  EXPECT_EQ(result_.status, 0);
+  EXPECT_EQ(after_run(rows), " 120 / 0  71 / 0  16 / 0  59 / 82 / 85 / 78 / 13 /");
+}
+
+// INPUT$ from the keyboard takes a two-byte code's bytes high byte first; the byte it had no
+// room for is the next key's.
+TEST_F(ScriptedSession, InputStringTakesTwoByteCodesInTheirOrder) {
+  auto rows = run(
+      "CLS\n10 B$=INPUT$(3)+INPUT$(1)+INKEY$\n20 FOR J=1 TO LEN(B$):PRINT ASC(MID$(B$,J));:NEXT\n"
+      "RUN\n{HOME}a{UP}");
+  EXPECT_EQ(result_.status, 0);
+  EXPECT_EQ(after_run(rows), " 255  11  97  255  30");
+}
+
+// The break key while INPUT$ waits: the statement ends with the keys taken so far, the
+// program stops there, and the stack the expression used is given back.
+TEST_F(ScriptedSession, TheBreakKeyEndsInputStringsWait) {
+  auto rows =
+      run("CLS\n10 A$=INPUT$(3):PRINT \"got\"\nRUN\na{CTRL-BREAK}PRINT LEN(A$);FRE(0)>60000\n");
+  EXPECT_EQ(result_.status, 0);
+  EXPECT_EQ(top_rows(rows),
+            screen({"Ok", "10 A$=INPUT$(3):PRINT \"got\"", "RUN", "^C", "Break in 10", "Ok",
+                    "PRINT LEN(A$);FRE(0)>60000", " 1 -1", "Ok"}));
+}
+
 TEST_F(ScriptedSession, ABadScriptIsRefusedBeforeTheRun) {
   run("LIST{NOSUCHKEY}\n");
   EXPECT_EQ(result_.status, 1);

@@ -87,5 +87,16 @@ TEST(KbdRead, ShiftedFunctionKeysGetTheirOwnScanCodes) {
   EXPECT_EQ(kbd_read(*r.m, false), (KeyCode{KeyKind::TwoByte, 0x8051}));
 }
 
+// INKEY$ reads the table backwards; the characters 0x80, 0xFE and 0xFF and the break key's
+// code have no scan code of their own.
+TEST(KbdRead, ScanCodesOfTwoByteCodes) {
+  const std::pair<uint16_t, uint8_t> cases[] = {
+      {0x8051, 0x10}, {0x804D, 0x32}, {0x8020, 0x3B}, {0x8029, 0x44},
+      {0xFF0B, 0x47}, {0xFF7F, 0x53}, {0xFF0C, 0x77}, {0xFF10, 0},
+      {0x8080, 0},    {0xFFFF, 0},    {0xFF03, 0},    {0x8030, 0},
+  };
+  for (auto [code, scan] : cases) EXPECT_EQ(scan_code_of(code), scan) << std::hex << code;
+}
+
 }  // namespace
 }  // namespace tarvic::machine
