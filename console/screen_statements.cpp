@@ -1,6 +1,7 @@
 #include "console/screen_statements.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "console/console_output.h"
@@ -11,6 +12,7 @@
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "core/trap_statements.h"
+#include "machine/machine_layer.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
 
@@ -98,8 +100,11 @@ void key_define(Interp& in) {
     if (in.Screen.key_line_on()) editor_show_key_line(in);
     return;
   }
-  // Keys 15-20 are trap keys: a shift state and a scan code. They have no slot here.
-  if (k >= 15 && k <= 20 && s.len == 2) return;
+  // Keys 15-20 are trap keys: a shift state and a scan code, kept by the key-trap layer.
+  std::span<const uint8_t> pair(in.ws.data() + s.addr, s.len);
+  if (k >= 15 && k <= 20 &&
+      machine::key_trap_request(in.layer, machine::keyreq::Define, k, pair) == 0)
+    return;
   raise_error(Err::IllegalFunctionCall);
 }
 

@@ -13,10 +13,7 @@ void exit_interpreter(Interp& in, ExitKind kind) {
   if (kind == ExitKind::System) close_all_files_quietly(in);
   // A text stream ends with a line end.
   if (in.StdoutRedirected) console_ensure_new_line(in);
-  if (in.Screen.key_line_on()) {  // as KEY OFF: row 25 is blanked
-    in.Screen.set_key_line(false);
-    editor_show_key_line(in);
-  }
+  in.Screen.scr_end(in.Editor.row);
   devices_shutdown(in);
   in.machine.memory.set_byte(platform::kRunningMark, 0);
   console_flush(in);

@@ -277,6 +277,13 @@ void TextScreen::key_line_show(SoftKeySlots keys) {
   place(row_, column_);
 }
 
+void TextScreen::scr_end(uint8_t row) {
+  key_line_on_ = false;
+  scr_clear_eol(kScreenRows, 1);
+  scr_set_cursor(CursorKind::Normal,
+                 row < kScreenRows ? static_cast<uint8_t>(row + 1) : kScreenRows, 1);
+}
+
 bool TextScreen::stdin_read_byte(uint8_t& b) {
   return hw_.dos.read_console_byte(b);
 }

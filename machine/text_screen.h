@@ -90,6 +90,9 @@ class TextScreen {
   uint8_t view_print_bottom() const { return view_print_bottom_; }
   void set_view_print_bottom(uint8_t row) { view_print_bottom_ = row; }
 
+  // The way out of the interpreter: the normal cursor shape, row 25 blank (the key line off)
+  // and the cursor in column 1 of the row below the given one (row 25 stays 25).
+  void scr_end(uint8_t row);
   // The redirected byte channels: DOS handles 0 and 1. stdin_read_byte gives false at the end.
   bool stdin_read_byte(uint8_t& b);
   void stdout_write(uint8_t b);

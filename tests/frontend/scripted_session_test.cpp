@@ -68,6 +68,16 @@ TEST_F(ScriptedSession, TypedLinesListedAndRun) {
                                     "HI", "Ok", "SYSTEM"}));
 }
 
+TEST_F(ScriptedSession, SystemSwitchesTheKeyLineOff) {
+  // The way out blanks row 25 and leaves the cursor below the line it was on; the script's
+  // end of input leaves the same way.
+  for (const char* script : {"PRINT 1\nSYSTEM\n", "PRINT 1\n"}) {
+    auto rows = run(script);
+    ASSERT_EQ(rows.size(), 25u) << script;
+    EXPECT_EQ(rows[24], "") << script;
+  }
+}
+
 TEST_F(ScriptedSession, AListedLineChangedOnTheScreen) {
   // Two rows up from below the Ok is the listed line; ten steps right is the H.
   auto rows =
@@ -113,6 +123,17 @@ TEST_F(ScriptedSession, InkeyGivesCharactersScanCodesAndSoftKeyTexts) {
           "x{HOME}{ALT-Q}{F1}{F2}");
   EXPECT_EQ(result_.status, 0);
   EXPECT_EQ(after_run(rows), " 120 / 0  71 / 0  16 / 0  59 / 82 / 85 / 78 / 13 /");
+}
+
+// KEY 15-20 define trap keys by shift state and scan code: Ctrl-A (4, 30) is trapped and
+// swallowed; a plain A (0, 30) and Shift-F1 reach INKEY$ (KEY(1) is off).
+TEST_F(ScriptedSession, AKeyDefinedForTrappingIsTrapped) {
+  auto rows =
+      run("CLS\n10 ON KEY(15) GOSUB 100:KEY 15,CHR$(4)+CHR$(30):KEY(15) ON\n"
+          "20 A$=INKEY$:IF A$=\"\" THEN 20\n30 IF A$=\"q\" THEN END\n40 PRINT ASC(A$);:GOTO 20\n"
+          "100 PRINT \"T\";:RETURN\nRUN\na{CTRL-A}{SHIFT-F1}q");
+  EXPECT_EQ(result_.status, 0);
+  EXPECT_EQ(after_run(rows), " 97 T 0");
 }
 
 // INPUT$ from the keyboard takes a two-byte code's bytes high byte first; the byte it had no

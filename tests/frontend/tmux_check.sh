@@ -4,6 +4,7 @@
 #     changed there and entered; LIST shows the change
 #   - Ctrl-C stops a running loop with "Break in"
 #   - SYSTEM, SIGTERM and SIGABRT leave the terminal as it was (main screen, cursor)
+#   - a terminal made too small shows a note, and the screen comes back when it is enlarged
 #   - a terminal smaller than the screen is refused with a message and status 1
 # Usage: tmux_check.sh TARVIC. Exits 77 (skipped) when tmux is not installed.
 set -u
@@ -33,6 +34,13 @@ screen() { tm capture-pane -p -J -S -100 -t check; }
 wait_for() {
   for _ in $(seq 300); do
     if screen | grep -qE -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+wait_until() {  # wait_until COMMAND...: up to 30 s until the command succeeds
+  for _ in $(seq 300); do
+    if "$@"; then return 0; fi
     sleep 0.1
   done
   return 1
@@ -78,8 +86,10 @@ tm send-keys -t check Up Up Right Right Right Right Right Right Right Right Righ
 tm send-keys -t check -l 'BYE"'
 tm send-keys -t check Enter
 type_line 'LIST'
-wait_for '^10 PRINT "BYE"' || fail "LIST did not show the changed line"
-sleep 0.3
+# The changed row itself reads 10 PRINT "BYE" (entering it prints no Ok): wait for the Ok,
+# the changed row, LIST's copy of it and the Ok after it.
+listed_twice() { [ "$(screen | grep -cE '^(10 PRINT "BYE"|Ok) *$')" -ge 4 ]; }
+wait_until listed_twice || fail "LIST did not show the changed line"
 # The row after the last LIST is what it listed.
 if [ "$(screen | awk '/^LIST *$/ { n = NR } { row[NR] = $0 } END { r = row[n + 1]; sub(/ +$/, "", r); print r }')" != \
   '10 PRINT "BYE"' ]; then
@@ -99,6 +109,19 @@ wait_for 'Break in 20' || fail "Ctrl-C did not stop the loop with Break in 20"
 type_line 'SYSTEM'
 ended_with 0 || fail "SYSTEM did not end tarvic with status 0"
 terminal_restored SYSTEM
+
+# A terminal made too small shows a note; enlarged again, the screen comes back.
+start 80 25
+wait_for '^Ok' || fail "no Ok before the resize"
+type_line 'PRINT "RESIZED"'
+wait_for '^RESIZED' || fail "PRINT did not show before the resize"
+tm resize-window -t check -x 60 -y 20
+wait_for 'enlarge the terminal to 80 x 25' || fail "no note in a terminal made too small"
+tm resize-window -t check -x 80 -y 25
+wait_for '^RESIZED' || fail "the screen did not come back after the terminal was enlarged"
+type_line 'SYSTEM'
+ended_with 0 || fail "SYSTEM after a resize did not end tarvic with status 0"
+terminal_restored "a resize"
 
 # SIGTERM ends tarvic through its exit path, waiting for a key or running a program; the
 # terminal is given back.
