@@ -1,7 +1,9 @@
 #include "core/exit_path.h"
 
 #include "console/console_output.h"
+#include "console/screen_editor.h"
 #include "core/interp.h"
+#include "files/channel.h"
 #include "files/open_close.h"
 #include "platform/memory.h"
 
@@ -12,6 +14,7 @@ void exit_interpreter(Interp& in, ExitKind kind) {
   // A text stream ends with a line end.
   if (in.StdoutRedirected) console_ensure_new_line(in);
   in.Screen.scr_end(in.Editor.row);
+  devices_shutdown(in);
   in.machine.memory.set_byte(platform::kRunningMark, 0);
   console_flush(in);
   throw InterpreterExit{};

@@ -26,6 +26,10 @@ void run_from_line(Interp& in) {
 }  // namespace
 
 void stmt_run(Interp& in) {
+  // ERDEV and ERDEV$ start again from nothing in every run.
+  in.CriticalCode = 0;
+  in.CriticalAttribute = 0;
+  in.CriticalDevice.clear();
   uint8_t c = current_char(in);
   if (is_statement_end(c)) {
     clear_all(in, static_cast<uint16_t>(in.ProgramStart - 1));

@@ -262,7 +262,14 @@ void stmt_chain(Interp& in) {
   const bool option_base_given = in.values.OptionBaseGiven;
 
   Marked marked;
-  if (!o.all) marked = mark_common(in);
+  if (!o.all) {
+    // The scan reads the old text with the reader: its position and constant are put back.
+    const uint16_t at = in.TextPtr;
+    const ConstHolder constant = in.Const;
+    marked = mark_common(in);
+    in.TextPtr = at;
+    in.Const = constant;
+  }
   keep_variables(in, marked, o.all);
   own_strings(in);
   string_collect(in);
@@ -282,6 +289,7 @@ void stmt_chain(Interp& in) {
   end_io_statement(in);
   reset_data_pointer(in);
   clear_event_traps(in);
+  in.Const.code = 0;  // a constant read from the old text is not one of the new program's
   if (!o.has_line) {
     in.TextPtr = static_cast<uint16_t>(in.ProgramStart - 1);
     return;

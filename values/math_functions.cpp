@@ -2,6 +2,7 @@
 
 #include "console/console_output.h"
 #include "console/line_input.h"
+#include "core/error.h"
 #include "core/interp.h"
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
@@ -20,23 +21,26 @@ Value math(Interp& in, MathFunction f, const FnArgs& a) {
       checked(in, math_function(f, require_number(a.value), in.DoublePrecisionMath)));
 }
 
-// Asks until the answer is a number, as the seed prompt does.
-Number prompt_for_seed(Interp& in) {
+// Asks until nothing follows the number at the start of the answer (an empty answer scans as
+// 0). False when the read was cancelled: the statement then stops as the break key does.
+bool prompt_for_seed(Interp& in, Number& seed) {
   for (;;) {
     console_write(in, kRandomizePrompt);
     console_write(in, "? ");
     auto line = read_console_line(in, ReadKind::Input);
-    if (!line) continue;
+    if (!line) {
+      request_stop(in, StopKind::Break);
+      skip_statement(in);
+      return false;
+    }
     const auto* p = reinterpret_cast<const uint8_t*>(line->data());
     size_t start = 0;
     while (start < line->size() && p[start] == ' ') ++start;
     ScanResult r = scan_number(p + start, line->size() - start);
-    size_t end = start + r.length;
-    if (r.length > 0 && end == line->size() && !r.overflow) {
-      return Number::integer(checked(in, to_int(r.value)));  // the seed is taken as CINT does
+    if (start + r.length == line->size() && !r.overflow) {
+      seed = Number::integer(checked(in, to_int(r.value)));  // taken as CINT does
+      return true;
     }
-    console_write(in, "?Redo from start");
-    console_new_line(in);
   }
 }
 }  // namespace
@@ -70,9 +74,11 @@ Value fn_rnd(Interp& in, FnArgs& a) {
 void stmt_randomize(Interp& in) {
   Number seed;
   if (is_statement_end(current_char(in))) {
-    seed = prompt_for_seed(in);
+    if (!prompt_for_seed(in, seed)) return;
   } else {
-    seed = eval_number(in);
+    Value v = eval_expr(in);
+    if (v.is_string()) raise_error(Err::IllegalFunctionCall);
+    seed = v.num;
     expect_statement_end(in);
   }
   checked(in, Res<int>{0, randomize_with(in.Rnd, seed)});

@@ -101,5 +101,19 @@ TEST_F(DosCommandsTest, ChainFromDirectMode) {
   EXPECT_EQ(output(), "B RUNS 4 \n");
 }
 
+// The number of dimensions in COMMON's brackets is a constant of the old text: the reader must
+// not take it for one of the new program's at the same place.
+TEST_F(DosCommandsTest, CommonWithDimensionsLeavesNoConstantBehind) {
+  ASSERT_TRUE(type("10 PRINT A$;\"|\";B$;\"|\";C$(1);\"|\";D%(2);\"|\";E"));
+  ASSERT_TRUE(type("SAVE \"CP\""));
+  ASSERT_TRUE(type("NEW"));
+  ASSERT_TRUE(type("10 COMMON A$,C$(1)"));
+  ASSERT_TRUE(type("20 A$=\"LITERAL STRING HERE\": DIM C$(3): C$(1)=\"ARR\""));
+  ASSERT_TRUE(type("30 CHAIN \"CP\""));
+  output();
+  ASSERT_TRUE(type("RUN"));
+  EXPECT_EQ(output(), "LITERAL STRING HERE||ARR| 0 | 0 \n");
+}
+
 }  // namespace
 }  // namespace tarvic::test
