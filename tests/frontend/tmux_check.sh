@@ -22,6 +22,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A session that outlives every check: killing the check session must not stop the server, or
+# the next start races the old server's shutdown for the socket.
+tm new-session -d -s keep "sleep 3600"
 failures=0
 fail() {
   echo "FAIL: $*"
