@@ -2,7 +2,7 @@
 // write to the screen. A carriage return brings a line feed, a line feed right after one is
 // dropped; during a read typed control characters become editor codes, otherwise the printed
 // ones that act are 7, 9-13 and 28-31 and the rest show as characters. The 255 byte marks a
-// row (the prompt's "Ok" row), or during a read announces an editor code.
+// row (the prompt's "Ok" row), or during a read or a listing announces an editor code.
 //
 // While standard output is redirected, or no front end draws the text memory, the characters
 // also go to standard output as a stream: CR LF for every line end, no line end for a wrap.
@@ -69,7 +69,7 @@ void console_put_char(Interp& in, uint8_t c) {
     return;
   }
   if (c == 0xFF) {
-    if (e.reading && !e.expanding())
+    if ((e.reading || e.listing) && !e.expanding())
       e.prefix = true;
     else
       set_row_mark(in, e.row, true);

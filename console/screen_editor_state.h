@@ -41,6 +41,7 @@ struct EditorState {
   bool reading = false;      // a read is in progress: typed characters are translated
   bool direct = false;       // the read is a direct-mode one
   bool prefix = false;       // a 255 arrived during a read: the next byte is an editor code
+  bool listing = false;      // LIST is writing to the console: a 255 announces an editor code
   bool printed_tab = false;  // a printed tab writes blanks (it comes from CHR$(9))
 
   // After edit_line: where the next direct-mode read puts the cursor.

@@ -54,8 +54,10 @@ void store_line(Interp& in, uint16_t n, const std::string& rest) {
   bool auto_on = in.AutoOn != 0;
   if (auto_on) {
     uint32_t next = uint32_t{n} + in.AutoStep;
-    if (next > kMaxLineNumber) in.AutoOn = 0;
-    else in.AutoLine = static_cast<uint16_t>(next);
+    if (next > kMaxLineNumber)
+      in.AutoOn = 0;
+    else
+      in.AutoLine = static_cast<uint16_t>(next);
   }
   TokenizedLine t = tokenize_text(in, rest);
   if (t.record_length == 5) {  // an empty line
@@ -144,7 +146,9 @@ void direct_mode_loop(Interp& in, bool ok_first) {
       ok = false;
       continue;
     }
-    ok = direct_mode_line(in, offered + *line);
+    // On the screen the offered number is part of the line read back; a line from redirected
+    // input is only what was typed after it.
+    ok = direct_mode_line(in, (screen_editor_active(in) ? std::string() : offered) + *line);
   }
 }
 

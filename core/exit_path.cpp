@@ -1,7 +1,9 @@
 #include "core/exit_path.h"
 
 #include "console/console_output.h"
+#include "console/screen_editor.h"
 #include "core/interp.h"
+#include "files/channel.h"
 #include "files/open_close.h"
 #include "platform/memory.h"
 
@@ -11,6 +13,11 @@ void exit_interpreter(Interp& in, ExitKind kind) {
   if (kind == ExitKind::System) close_all_files_quietly(in);
   // A text stream ends with a line end.
   if (in.StdoutRedirected) console_ensure_new_line(in);
+  if (in.Screen.key_line_on()) {  // as KEY OFF: row 25 is blanked
+    in.Screen.set_key_line(false);
+    editor_show_key_line(in);
+  }
+  devices_shutdown(in);
   in.machine.memory.set_byte(platform::kRunningMark, 0);
   console_flush(in);
   throw InterpreterExit{};

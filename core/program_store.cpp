@@ -27,9 +27,14 @@ bool follows_error_goto(const Interp& in, uint16_t text, uint16_t p) {
 }
 }  // namespace
 
+uint16_t next_record(const Interp& in, uint16_t rec) {
+  uint16_t link = in.ws.word(rec);
+  return link > rec ? link : 0;
+}
+
 LineSearch find_line_from(const Interp& in, uint16_t rec, uint16_t n) {
   for (;;) {
-    uint16_t link = in.ws.word(rec);
+    uint16_t link = next_record(in, rec);
     if (link == 0) return {LineSearch::End, rec, 0};
     uint16_t num = in.ws.word(rec + 2);
     if (num == n) return {LineSearch::Found, rec, link};
@@ -38,14 +43,19 @@ LineSearch find_line_from(const Interp& in, uint16_t rec, uint16_t n) {
   }
 }
 
-LineSearch find_line(const Interp& in, uint16_t n) { return find_line_from(in, in.ProgramStart, n); }
+LineSearch find_line(const Interp& in, uint16_t n) {
+  return find_line_from(in, in.ProgramStart, n);
+}
 
-uint16_t line_text_end(const Interp& in, uint16_t text) { return find_line_end(in.ws, text); }
+uint16_t line_text_end(const Interp& in, uint16_t text) {
+  return find_line_end(in.ws, text);
+}
 
 void relink_from(Interp& in, uint16_t rec) {
   while (in.ws.word(rec) != 0) {
     uint16_t end = line_text_end(in, rec + 4);
     uint16_t next = end + 1;
+    if (next <= rec) return;  // text running past the top of the Workspace
     in.ws.set_word(rec, next);
     rec = next;
   }
@@ -88,7 +98,7 @@ void insert_line(Interp& in, uint16_t n, uint16_t size) {
 
 void refs_to_numbers(Interp& in) {
   in.PointerFlag = 0;
-  for (uint16_t rec = in.ProgramStart; in.ws.word(rec) != 0; rec = in.ws.word(rec)) {
+  for (uint16_t rec = in.ProgramStart; next_record(in, rec) != 0; rec = next_record(in, rec)) {
     walk_line(in.ws, rec + 4, [&](uint16_t p) {
       if (in.ws.byte(p) != cst::LinePointer) return;
       uint16_t target = in.ws.word(p + 1);
@@ -100,7 +110,7 @@ void refs_to_numbers(Interp& in) {
 
 void refs_to_pointers(Interp& in, bool report) {
   in.PointerFlag = 1;
-  for (uint16_t rec = in.ProgramStart; in.ws.word(rec) != 0; rec = in.ws.word(rec)) {
+  for (uint16_t rec = in.ProgramStart; next_record(in, rec) != 0; rec = next_record(in, rec)) {
     walk_line(in.ws, rec + 4, [&](uint16_t p) {
       if (in.ws.byte(p) != cst::LineNumber) return;
       uint16_t num = in.ws.word(p + 1);

@@ -12,6 +12,10 @@ struct LineSearch {
   uint16_t next;  // the record after it (its link)
 };
 
+// The record after `rec`, or 0 at the end mark. A link that does not lead forward (one written
+// by POKE) is taken as the end mark, so that no walk over the chain can go round in a circle.
+uint16_t next_record(const Interp& in, uint16_t rec);
+
 LineSearch find_line(const Interp& in, uint16_t n);
 LineSearch find_line_from(const Interp& in, uint16_t rec, uint16_t n);
 
@@ -29,7 +33,5 @@ void refs_to_numbers(Interp& in);
 void refs_to_pointers(Interp& in, bool report);
 // Turns the reference constant whose three bytes end just before `pos` into pointer form.
 void convert_ref_at(Interp& in, uint16_t pos, uint16_t target_rec);
-
-
 
 }  // namespace tarvic

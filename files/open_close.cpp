@@ -207,6 +207,21 @@ void stmt_open(Interp& in) {
   in.OpeningFile = -1;
 }
 
+void open_file_zero(Interp& in, uint8_t mode) {
+  OpenRequest r;
+  r.mode = mode;
+  std::string name = eval_text(in);
+  if (!file_table_ready(in)) raise_error(Err::BadFileNumber);
+  close_file(in, 0);
+  r.spec = parse_file_spec(name, SpecUse::Open);
+  FileBlock f = file_block(in, 0);
+  f.set_byte(fb::kNumber, 0);
+  f.set_byte(fb::kDeviceCode, r.spec.device);
+  in.OpeningFile = 0;
+  device_ops(r.spec.device).open(f, r);
+  in.OpeningFile = -1;
+}
+
 void stmt_close(Interp& in) {
   if (is_statement_end(current_char(in))) {
     close_all_files(in);

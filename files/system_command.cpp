@@ -2,14 +2,13 @@
 
 #include "core/exit_path.h"
 #include "core/statement_loop.h"
-#include "files/channel.h"
 
 namespace tarvic {
 
 void stmt_system(Interp& in) {
   expect_statement_end(in);
-  // Every file is closed (the printer's output reaches its host file) before the exit.
-  devices_shutdown(in);
+  // The exit path closes every file and shuts the devices down (the printer's output reaches
+  // its host file).
   exit_interpreter(in, ExitKind::System);
 }
 

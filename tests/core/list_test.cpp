@@ -10,6 +10,7 @@
 
 #include "core/statement_loop.h"
 #include "editing_test_fixture.h"
+#include "screen_keys.h"
 #include "support/process.h"
 #include "support/test_paths.h"
 
@@ -56,6 +57,19 @@ TEST(Llist, WritesTheListingToThePrinter) {
   EXPECT_EQ(r.out, "Ok\n10 PRINT \"A\"\n0END\n20\tEND\nLLIST\nOk\nLLIST 10-10\nOk\n");
   EXPECT_EQ(slurp(dir / "tarvic.prn"), "0END\r\n10 PRINT \"A\"\r\n20\tEND\r\n10 PRINT \"A\"\r\n");
   fs::remove_all(dir);
+}
+
+TEST(ListOnTheScreen, ListedLinesEraseTheOldTextTheyWriteOver) {
+  // Rows of X, then LIST typed over the first of them: each listed line ends where its own
+  // text ends.
+  std::vector<std::string> rows = screen_after_keys(
+      "NEW\n10 END\n20 PRINT 1\nCLS\nFOR I=1 TO 4:PRINT STRING$(70,\"X\"):NEXT\n"
+      "{UP}{UP}{UP}{UP}{UP}LIST{CTRL-END}\n");
+  ASSERT_GE(rows.size(), 7u);
+  EXPECT_EQ(rows[2], "LIST");
+  EXPECT_EQ(rows[3], "10 END");
+  EXPECT_EQ(rows[4], "20 PRINT 1");
+  EXPECT_EQ(rows[5], std::string("Ok") + std::string(68, 'X'));  // the prompt erases nothing
 }
 
 }  // namespace

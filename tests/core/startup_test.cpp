@@ -1,4 +1,6 @@
 // Workspace figures and command-tail rules of start-up.
+#include "core/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 #include "core/error.h"
 #include "core/exit_path.h"
 #include "core/interp.h"
-#include "core/startup.h"
 #include "platform/machine.h"
 
 namespace tarvic {
@@ -83,7 +84,7 @@ TEST(Startup, TailErrors) {
     const char* tail;
     uint8_t err;
   } cases[] = {
-      {"/S:512 PROG", 2}, {"/Q", 2},         {"/F:17", 5},   {"/M:70000", 6},
+      {"/S:512 PROG", 2}, {"/Q", 2},         {"/F:17", 5},    {"/M:70000", 6},
       {"/M:,0", 7},       {"/S:65535", 7},   {"/C:40000", 7}, {"/F:3 x", 2},
       {"/M:100", 7},      {"/S:512/F:3", 0}, {"", 0},
   };
