@@ -48,7 +48,7 @@ void set_string(Value& acc, uint16_t desc) {
 }
 
 void level(Interp& in, uint8_t prec, Value& acc);
-void operand(Interp& in, Value& acc);
+[[gnu::always_inline]] inline void operand(Interp& in, Value& acc);
 
 // The right operand of a binary operator, evaluated with the left one pending.
 void right_operand(Interp& in, uint8_t prec, const Value& left, Value& right) {
@@ -256,7 +256,7 @@ void complement(Interp& in, Value& acc) {
   set_int(acc, static_cast<int16_t>(~value_to_int(in, acc)));
 }
 
-void operand(Interp& in, Value& acc) {
+[[gnu::always_inline]] inline void operand(Interp& in, Value& acc) {
   uint8_t c = current_char(in);
   while (c == tok::Plus) c = next_char(in);  // unary plus
   if (c >= 'A' && c <= 'Z') return variable(in, acc);
