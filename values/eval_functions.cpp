@@ -106,19 +106,12 @@ Value fn_varptr(Interp& in, FnArgs&) {
     expect_char(in, ')');
     return int_value(static_cast<int16_t>(varptr_file(in, file)));
   }
-  VarName name = parse_var_name(in);
-  uint8_t c = current_char(in);
-  uint16_t addr;
-  if (c == '(' || c == '[') {
-    addr = find_array_element(in, name, false);
-  } else {
-    addr = find_simple_var(in, name);
-    if (addr == 0) raise_error(Err::IllegalFunctionCall);
-  }
+  VarRef v = find_var_to_read(in);  // an array element always has an address
+  if (v.addr == 0) raise_error(Err::IllegalFunctionCall);
   expect_char(in, ')');
-  if (!text) return int_value(static_cast<int16_t>(addr));
-  const uint8_t bytes[] = {static_cast<uint8_t>(name.type), static_cast<uint8_t>(addr),
-                           static_cast<uint8_t>(addr >> 8)};
+  if (!text) return int_value(static_cast<int16_t>(v.addr));
+  const uint8_t bytes[] = {static_cast<uint8_t>(v.type), static_cast<uint8_t>(v.addr),
+                           static_cast<uint8_t>(v.addr >> 8)};
   return string_value(string_from_bytes(in, bytes, 3));
 }
 

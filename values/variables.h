@@ -60,9 +60,9 @@ uint16_t find_array(const Interp& in, const VarName& name);
 
 // Reads a variable or array element at TextPtr, creating it when absent.
 VarRef find_var(Interp& in, VarMode mode = VarMode::Normal);
-// The evaluator's reading of a name at TextPtr (current_char its first letter): an array
-// element (the array created when absent), or a simple variable, whose address is 0 when it does
-// not exist (reading does not create it).
+// The evaluator's and VARPTR's reading of a name at TextPtr: an array element (the array
+// created when absent), or a simple variable, whose address is 0 when it does not exist (reading
+// does not create it). Error 2 when no name is there.
 VarRef find_var_to_read(Interp& in);
 // NEXT's: the simple variable named at TextPtr, or 0; nothing is created.
 uint16_t find_existing_simple_var(Interp& in);
