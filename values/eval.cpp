@@ -297,12 +297,6 @@ void complement(Interp& in, Value& acc) {
 
 }  // namespace
 
-Value eval_operand(Interp& in) {
-  Value v;
-  operand(in, v);
-  return v;
-}
-
 Value eval_expr(Interp& in) {
   Value v;
   level(in, 0, v);

@@ -18,8 +18,6 @@ Value eval_expr(Interp& in);
 Value eval_expect_eq(Interp& in);
 // ( and then eval_expr; the caller checks the closing bracket. Error 2 without the (.
 Value eval_paren(Interp& in);
-// One operand with its unary operators (the right side of a concatenation).
-Value eval_operand(Interp& in);
 // A numeric expression (error 13 "Type mismatch" for a string).
 Number eval_number(Interp& in);
 // An integer: the value rounded as CINT does; outside -32768..32767 error 6 "Overflow".
