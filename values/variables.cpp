@@ -250,6 +250,12 @@ uint16_t cached_element(Interp& in, VarCacheEntry c) {
   return element_of(in, cached_name(c), count, false, entry);
 }
 
+// The reference a remembered place gives: an array's element is found from the subscripts.
+inline VarRef cached_ref(Interp& in, const VarCacheEntry& c) {
+  if (!c.array) return VarRef{c.addr, c.type};
+  return VarRef{cached_element(in, c), c.type};
+}
+
 // The slow way once the name is read: an array element, or a simple variable (created when
 // `create`, else 0 when absent). The place found is remembered for the name's text position
 // `pos`, the text running up to the byte after the name, where TextPtr is now.
@@ -283,10 +289,8 @@ uint16_t find_array_element(Interp& in, const VarName& name, bool dim) {
 VarRef find_var(Interp& in, VarMode mode) {
   const bool letter = is_letter(current_char(in));
   if (letter && mode != VarMode::Dim) {
-    if (const VarCacheEntry* c = cached_place(in, mode == VarMode::Normal)) {
-      if (!c->array) return VarRef{c->addr, c->type};
-      return VarRef{cached_element(in, *c), c->type};
-    }
+    if (const VarCacheEntry* c = cached_place(in, mode == VarMode::Normal))
+      return cached_ref(in, *c);
   }
   const uint16_t pos = in.TextPtr;
   VarName name = parse_var_name(in);
@@ -302,10 +306,7 @@ VarRef find_var(Interp& in, VarMode mode) {
 }
 
 VarRef find_var_to_read(Interp& in) {
-  if (const VarCacheEntry* c = cached_place(in, true)) {
-    if (!c->array) return VarRef{c->addr, c->type};
-    return VarRef{cached_element(in, *c), c->type};
-  }
+  if (const VarCacheEntry* c = cached_place(in, true)) return cached_ref(in, *c);
   const uint16_t pos = in.TextPtr;
   VarName name = parse_var_name(in);
   uint8_t c = current_char(in);
