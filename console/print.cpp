@@ -120,13 +120,6 @@ void print_items(Interp& in) {
   }
 }
 
-Value integer_value(int v) {
-  Value r;
-  r.type = ValueType::Integer;
-  r.num = Number::integer(static_cast<int16_t>(v));
-  return r;
-}
-
 }  // namespace
 
 void stmt_print(Interp& in) {
@@ -145,8 +138,8 @@ void stmt_lprint(Interp& in) {
 }
 
 Value fn_pos(Interp& in, FnArgs& /*args*/) {
-  if (in.ConsoleColumn >= in.ConsoleWidth) return integer_value(1);
-  return integer_value(in.ConsoleColumn + 1);
+  if (in.ConsoleColumn >= in.ConsoleWidth) return int_value(1);
+  return int_value(static_cast<int16_t>(in.ConsoleColumn + 1));
 }
 
 Value fn_lpos(Interp& in, FnArgs& args) {
@@ -154,8 +147,8 @@ Value fn_lpos(Interp& in, FnArgs& args) {
   if (n < 0 || n > 3) raise_error(Err::IllegalFunctionCall);
   int printer = n == 0 ? 0 : n - 1;
   uint8_t column = printer_column(in, printer);
-  if (column == printer_width(in, printer)) return integer_value(1);
-  return integer_value(column + 1);
+  if (column == printer_width(in, printer)) return int_value(1);
+  return int_value(static_cast<int16_t>(column + 1));
 }
 
 }  // namespace tarvic
