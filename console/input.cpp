@@ -100,13 +100,14 @@ void rewind_to(Interp& in, uint16_t pos) {
   current_char(in);
 }
 
-// The answer in the console line buffer, with the comma in front of its first item.
-const uint8_t* place_answer(Interp& in, const std::string& answer) {
+// The answer in the console line buffer, with the comma in front of its first item; returns
+// the length placed (at most kMaxInputLine).
+size_t place_answer(Interp& in, const std::string& answer) {
   size_t n = answer.size() < kMaxInputLine ? answer.size() : kMaxInputLine;
   in.ws.set_byte(fixed::kConsoleScratch, ',');
   in.ws.copy_in(fixed::kConsoleBuffer, answer.data(), static_cast<uint32_t>(n));
   in.ws.set_byte(static_cast<uint16_t>(fixed::kConsoleBuffer + n), 0);
-  return in.ws.data() + fixed::kConsoleScratch;
+  return n;
 }
 
 bool answer_fits(const uint8_t* answer, size_t len, const std::vector<ValueType>& types) {
@@ -147,8 +148,8 @@ void stmt_input(Interp& in) {
     write_prompt(in, prompt, prompt.question);
     std::string answer;
     if (!read_answer(in, prompt, answer)) return;
-    const uint8_t* text = place_answer(in, answer);
-    size_t len = 1 + (answer.size() < kMaxInputLine ? answer.size() : kMaxInputLine);
+    size_t len = 1 + place_answer(in, answer);  // with the comma
+    const uint8_t* text = in.ws.data() + fixed::kConsoleScratch;
     if (!answer_fits(text, len, types)) {
       console_write(in, "?Redo from start");
       console_new_line(in);
@@ -188,10 +189,9 @@ void line_input(Interp& in) {
   write_prompt(in, prompt, false);
   std::string answer;
   if (!read_answer(in, prompt, answer)) return;
-  place_answer(in, answer);
+  size_t len = place_answer(in, answer);
   rewind_to(in, var_at);
   VarRef var = find_var(in);
-  size_t len = answer.size() < kMaxInputLine ? answer.size() : kMaxInputLine;
   assign_string_item(in, var, 1, len);
 }
 
