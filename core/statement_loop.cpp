@@ -3,14 +3,15 @@
 #include <string>
 
 #include "console/console_output.h"
+#include "core/control_flow.h"
 #include "core/error.h"
 #include "core/error_handling.h"
 #include "core/event_traps.h"
+#include "core/exit_path.h"
 #include "core/interp.h"
 #include "core/program_store.h"
 #include "core/statement_table.h"
 #include "core/text_reader.h"
-#include "core/exit_path.h"
 #include "files/open_close.h"
 #include "platform/host_signals.h"
 #include "values/eval_state.h"
@@ -37,8 +38,10 @@ void dispatch(Interp& in, uint8_t c) {
     t.ext[code - 0x81](in);
   } else if (c == kPrefixFunction) {
     uint8_t code = in.ws.byte(++in.TextPtr);
-    StatementHandler h = code == 0x83 ? t.mid : code == 0xA0 ? t.pen : code == 0xA2 ? t.strig
-                                                                                    : nullptr;
+    StatementHandler h = code == 0x83   ? t.mid
+                         : code == 0xA0 ? t.pen
+                         : code == 0xA2 ? t.strig
+                                        : nullptr;
     if (!h) raise_error(Err::Syntax);
     next_char(in);
     h(in);
@@ -103,7 +106,9 @@ void statement_loop(Interp& in) {
 
 }  // namespace
 
-void request_stop(Interp& in, StopKind kind) { in.Stop = kind; }
+void request_stop(Interp& in, StopKind kind) {
+  in.Stop = kind;
+}
 
 void execute_statement(Interp& in) {
   uint8_t c = current_char(in);
@@ -130,38 +135,7 @@ void expect_statement_end(const Interp& in) {
 }
 
 void skip_statement(Interp& in) {
-  const Workspace& ws = in.ws;
-  uint16_t p = in.TextPtr;
-  bool quoted = false;
-  if (ws.byte(p) == 0x8F || ws.byte(p) == 0x84) {  // from a REM or DATA token itself
-    bool rem = ws.byte(p) == 0x8F;
-    while (ws.byte(static_cast<uint16_t>(p + 1)) != 0) {
-      uint8_t d = ws.byte(static_cast<uint16_t>(p + 1));
-      if (d == '"') quoted = !quoted;
-      if (!rem && !quoted && d == ':') break;
-      ++p;
-    }
-    in.TextPtr = static_cast<uint16_t>(p + 1);
-    return;
-  }
-  for (;;) {
-    uint8_t c = ws.byte(p);
-    if (c == 0) break;
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (!quoted) {
-      if (c == ':') break;
-      if (c == 0x8F) {  // REM (and ') run to the end of the line
-        while (ws.byte(static_cast<uint16_t>(p + 1)) != 0) ++p;
-      } else if (c >= 0xFD) {
-        ++p;
-      } else if (is_constant(c)) {
-        p = static_cast<uint16_t>(p + constant_length(c));
-      }
-    }
-    ++p;
-  }
-  in.TextPtr = p;
+  in.TextPtr = statement_end_from(in, in.TextPtr);
 }
 
 void stmt_end(Interp& in) {
@@ -192,8 +166,12 @@ void stmt_rem(Interp& in) {
   while (in.ws.byte(in.TextPtr) != 0) ++in.TextPtr;
 }
 
-void stmt_data(Interp& in) { skip_statement(in); }
+void stmt_data(Interp& in) {
+  skip_statement(in);
+}
 
-void stmt_syntax_error(Interp&) { raise_error(Err::Syntax); }
+void stmt_syntax_error(Interp&) {
+  raise_error(Err::Syntax);
+}
 
 }  // namespace tarvic

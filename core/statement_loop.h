@@ -29,8 +29,8 @@ void stmt_rem(Interp& in);
 void stmt_data(Interp& in);
 void stmt_syntax_error(Interp& in);
 
-// Moves TextPtr to the terminator (":" or 0) of the statement it is in, stepping over quoted
-// text and constants; REM and ' run to the end of the line.
+// Moves TextPtr to the terminator (":" or 0) of the statement it is in, as statement_end_from
+// finds it: quoted text and constants stepped over, REM and ' to the line end, DATA text raw.
 void skip_statement(Interp& in);
 // Raises error 2 unless TextPtr is on the end of the statement.
 void expect_statement_end(const Interp& in);
