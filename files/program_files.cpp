@@ -471,28 +471,28 @@ void start_program(Interp& in, ProgramInput& file) {
   run_statements(in, static_cast<uint16_t>(in.ProgramStart - 1));
 }
 
-}  // namespace
-
-void scramble_program(uint8_t* bytes, size_t n) {
+// Both directions walk the two key counters together; unscrambling takes off the counter that
+// scrambling added and adds back the one it took off.
+void step_key_counters(uint8_t* bytes, size_t n, bool scramble) {
   uint8_t a = 11, b = 13;
   for (size_t i = 0; i < n; ++i) {
-    uint8_t v = static_cast<uint8_t>(bytes[i] - b);
+    uint8_t take = scramble ? b : a, add = scramble ? a : b;
+    uint8_t v = static_cast<uint8_t>(bytes[i] - take);
     v = static_cast<uint8_t>(v ^ kKey11[a - 1] ^ kKey13[b - 1]);
-    bytes[i] = static_cast<uint8_t>(v + a);
+    bytes[i] = static_cast<uint8_t>(v + add);
     a = a == 1 ? 11 : a - 1;
     b = b == 1 ? 13 : b - 1;
   }
 }
 
+}  // namespace
+
+void scramble_program(uint8_t* bytes, size_t n) {
+  step_key_counters(bytes, n, true);
+}
+
 void unscramble_program(uint8_t* bytes, size_t n) {
-  uint8_t a = 11, b = 13;
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t v = static_cast<uint8_t>(bytes[i] - a);
-    v = static_cast<uint8_t>(v ^ kKey13[b - 1] ^ kKey11[a - 1]);
-    bytes[i] = static_cast<uint8_t>(v + b);
-    a = a == 1 ? 11 : a - 1;
-    b = b == 1 ? 13 : b - 1;
-  }
+  step_key_counters(bytes, n, false);
 }
 
 FileSpec read_program_file_name(Interp& in) {
