@@ -43,7 +43,6 @@ void service_interrupts(Machine& m) {
     m.keyboard.begin_delivery();
     m.memory.set_byte(Bios::kShiftFlags, m.keyboard.current().shift);
     m.interrupts.raise(vec::Keyboard);
-    m.keyboard.end_delivery();
   }
 }
 
