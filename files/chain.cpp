@@ -17,6 +17,7 @@
 #include "core/text_reader.h"
 #include "files/channel.h"
 #include "files/program_files.h"
+#include "files/scoped_flag.h"
 #include "values/eval.h"
 #include "values/strings.h"
 #include "values/variables.h"
@@ -230,18 +231,6 @@ void unpark_variables(Interp& in, const Parked& p) {
   forget_variable_places(in);
 }
 
-// While the new program comes in, the clears it runs keep the strings and the types.
-class ChainInProgress {
- public:
-  explicit ChainInProgress(Interp& in) : in_(in) { in_.ChainKeepsStrings = true; }
-  ~ChainInProgress() { in_.ChainKeepsStrings = false; }
-  ChainInProgress(const ChainInProgress&) = delete;
-  ChainInProgress& operator=(const ChainInProgress&) = delete;
-
- private:
-  Interp& in_;
-};
-
 }  // namespace
 
 void stmt_common(Interp& in) {
@@ -280,7 +269,8 @@ void stmt_chain(Interp& in) {
     relink_from(in, o.delete_from);
   }
   {
-    ChainInProgress chaining(in);
+    // While the new program comes in, the clears it runs keep the strings and the types.
+    ScopedFlag chaining(in.ChainKeepsStrings, true);
     file.read_program(o.merge);
     in.values.OptionBase = option_base;
     in.values.OptionBaseGiven = option_base_given && parked.size != 0;

@@ -262,10 +262,6 @@ void disk_newline(FileBlock& f) {
 
 }  // namespace
 
-void disk_flush(FileBlock& f) {
-  if (f.mode() == kOutputMode && !f.is_char_device()) flush_output(f);
-}
-
 const DeviceOps kDiskOps = {disk_eof,        disk_loc,        disk_lof,         disk_close,
                             disk_set_width,  disk_random_io,  disk_open,        disk_read_char,
                             disk_write_char, disk_column,     disk_width,       dev_nothing,

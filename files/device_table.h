@@ -55,12 +55,11 @@ void dev_read_block_by_chars(FileBlock& f, uint16_t to, uint16_t n);
 void dev_write_block_by_chars(FileBlock& f, uint16_t from, uint16_t n);
 // CR LF through the device's write_char.
 void dev_crlf(FileBlock& f);
-// Disk files: OPEN, and the sequential output buffer written out (END, SYSTEM, signals).
+// Disk files: OPEN.
 void disk_open(FileBlock& f, const OpenRequest& r);
 // Error 55 "File already open" when an entry other than f has the disk file open: the test of
 // every open that writes (output, append, and the program files SAVE writes).
 void disk_check_not_open(FileBlock& f, const FileSpec& spec);
-void disk_flush(FileBlock& f);
 
 // The common fill of an entry at OPEN: number, device, mode, width, column 0, data state 1.
 void claim_file_block(FileBlock& f, uint8_t number, uint8_t device, uint8_t mode, uint8_t width);

@@ -75,7 +75,7 @@ Value string_result(Interp& in, const std::string& s) {
 uint16_t environment_segment(const Interp& in) {
   uint32_t at = platform::Memory::linear(platform::Dos::kPspSegment, platform::kPspEnvironmentWord);
   const platform::Memory& mem = in.machine.memory;
-  return static_cast<uint16_t>(mem.byte(at) | mem.byte(at + 1) << 8);
+  return mem.word(at);
 }
 
 uint16_t environment_room(Interp& in) {

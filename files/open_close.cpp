@@ -63,39 +63,33 @@ uint16_t record_length(Interp& in) {
   return static_cast<uint16_t>(n);
 }
 
-// READ, WRITE or READ WRITE after ACCESS: 0, 1, 2.
-int8_t access_clause(Interp& in) {
-  uint8_t c = current_char(in);
+// READ, WRITE or READ WRITE, c being the first of them: bit 0 for reading, bit 1 for writing.
+uint8_t read_write_words(Interp& in, uint8_t c) {
   if (c == tok::Write) {
     next_char(in);
-    return 1;
+    return 2;
   }
   if (c != tok::Read) raise_error(Err::Syntax);
   if (next_char(in) == tok::Write) {
     next_char(in);
-    return 2;
+    return 3;
   }
-  return 0;
+  return 1;
 }
 
-// SHARED, LOCK READ, LOCK WRITE, LOCK READ WRITE; 0 when none is there.
+// READ, WRITE or READ WRITE after ACCESS: 0, 1, 2.
+int8_t access_clause(Interp& in) {
+  return static_cast<int8_t>(read_write_words(in, current_char(in)) - 1);
+}
+
+// SHARED, LOCK READ, LOCK WRITE, LOCK READ WRITE: 4, 3, 2, 1; 0 when none is there.
 uint8_t lock_clause(Interp& in) {
   if (match_word(in, "SHARED")) return 4;
   if (current_char(in) != kPrefixExtStatement ||
       in.ws.byte(static_cast<uint16_t>(in.TextPtr + 1)) != tok::xstmt::Lock)
     return 0;
   ++in.TextPtr;
-  uint8_t c = next_char(in);
-  if (c == tok::Write) {
-    next_char(in);
-    return 2;
-  }
-  if (c != tok::Read) raise_error(Err::Syntax);
-  if (next_char(in) == tok::Write) {
-    next_char(in);
-    return 1;
-  }
-  return 3;
+  return static_cast<uint8_t>(4 - read_write_words(in, next_char(in)));
 }
 
 uint8_t short_mode(const std::string& mode) {

@@ -24,6 +24,7 @@
 #include "files/file_io.h"
 #include "files/file_names.h"
 #include "files/open_close.h"
+#include "files/scoped_flag.h"
 #include "platform/dos_files.h"
 #include "values/eval.h"
 
@@ -261,27 +262,12 @@ class DeviceProgramOutput : public ProgramOutput {
   Interp& in_;
 };
 
-// While a program is read through the internal channel, clearing the program state does not
-// close that channel.
-class LoadInProgress {
- public:
-  explicit LoadInProgress(Interp& in) : in_(in), was_(in.LoadInProgress) {
-    in_.LoadInProgress = true;
-  }
-  ~LoadInProgress() { in_.LoadInProgress = was_; }
-  LoadInProgress(const LoadInProgress&) = delete;
-  LoadInProgress& operator=(const LoadInProgress&) = delete;
-
- private:
-  Interp& in_;
-  bool was_;
-};
-
 // A program read from a device (LOAD "KYBD:"), one character at a time as the device gives
 // them, until its end or a Ctrl-Z.
 class DeviceProgramInput : public ProgramInput {
  public:
-  DeviceProgramInput(Interp& in, const FileSpec& spec) : in_(in), loading_(in) {
+  DeviceProgramInput(Interp& in, const FileSpec& spec)
+      : in_(in), loading_(in.LoadInProgress, true) {
     open_internal_channel(in, spec, kInputMode);
   }
   ~DeviceProgramInput() override { close_file_quietly(in_, 0); }
@@ -295,7 +281,8 @@ class DeviceProgramInput : public ProgramInput {
 
  private:
   Interp& in_;
-  LoadInProgress loading_;
+  // Clearing the program state while it reads does not close the internal channel.
+  ScopedFlag loading_;
 };
 
 std::unique_ptr<ProgramInput> open_program_input(Interp& in, const FileSpec& spec) {
@@ -307,18 +294,6 @@ std::unique_ptr<ProgramOutput> open_program_output(Interp& in, const FileSpec& s
   if (spec.is_device()) return std::make_unique<DeviceProgramOutput>(in, spec);
   return std::make_unique<DiskProgramOutput>(in, spec);
 }
-
-// While an ASCII program is read in, its lines are entered as if typed.
-class LoadingText {
- public:
-  explicit LoadingText(Interp& in) : in_(in) { in_.LoadingText = true; }
-  ~LoadingText() { in_.LoadingText = false; }
-  LoadingText(const LoadingText&) = delete;
-  LoadingText& operator=(const LoadingText&) = delete;
-
- private:
-  Interp& in_;
-};
 
 // The file name expression, and the disk file or device it names.
 FileSpec read_file_name(Interp& in) {
@@ -347,7 +322,7 @@ char read_option(Interp& in, const char* allowed) {
 
 // The lines of an ASCII program file, entered as if typed; the part read before an error stays.
 void enter_ascii_lines(Interp& in, ProgramInput& file) {
-  LoadingText loading(in);
+  ScopedFlag loading(in.LoadingText, true);  // its lines are entered as if typed
   while (auto line = read_channel_line(file)) enter_file_line(in, *line);
 }
 
@@ -406,21 +381,6 @@ struct LoadOptions {
   bool keep_files = false;  // ",R": the clears of the load leave the open files open
 };
 
-// While a load with ",R" is in progress, clearing the program closes no file.
-class KeepFiles {
- public:
-  KeepFiles(Interp& in, bool keep) : in_(in), was_(in.LoadKeepsFiles) {
-    in_.LoadKeepsFiles = was_ || keep;
-  }
-  ~KeepFiles() { in_.LoadKeepsFiles = was_; }
-  KeepFiles(const KeepFiles&) = delete;
-  KeepFiles& operator=(const KeepFiles&) = delete;
-
- private:
-  Interp& in_;
-  bool was_;
-};
-
 // The file's program replaces the current one, or with `merge` its lines go into it.
 void read_into_program(Interp& in, ProgramInput& file, bool merge) {
   uint8_t first = 0;
@@ -442,7 +402,7 @@ void read_into_program(Interp& in, ProgramInput& file, bool merge) {
 // started or left for direct mode.
 void load_from(Interp& in, ProgramInput& file, LoadOptions o) {
   {
-    KeepFiles keep(in, o.keep_files);
+    ScopedFlag keep(in.LoadKeepsFiles, in.LoadKeepsFiles || o.keep_files);  // clears close none
     read_into_program(in, file, o.merge);
     if (o.run) {
       clear_all(in, static_cast<uint16_t>(in.ProgramStart - 1));
@@ -471,28 +431,28 @@ void start_program(Interp& in, ProgramInput& file) {
   run_statements(in, static_cast<uint16_t>(in.ProgramStart - 1));
 }
 
-}  // namespace
-
-void scramble_program(uint8_t* bytes, size_t n) {
+// Both directions walk the two key counters together; unscrambling takes off the counter that
+// scrambling added and adds back the one it took off.
+void step_key_counters(uint8_t* bytes, size_t n, bool scramble) {
   uint8_t a = 11, b = 13;
   for (size_t i = 0; i < n; ++i) {
-    uint8_t v = static_cast<uint8_t>(bytes[i] - b);
+    uint8_t take = scramble ? b : a, add = scramble ? a : b;
+    uint8_t v = static_cast<uint8_t>(bytes[i] - take);
     v = static_cast<uint8_t>(v ^ kKey11[a - 1] ^ kKey13[b - 1]);
-    bytes[i] = static_cast<uint8_t>(v + a);
+    bytes[i] = static_cast<uint8_t>(v + add);
     a = a == 1 ? 11 : a - 1;
     b = b == 1 ? 13 : b - 1;
   }
 }
 
+}  // namespace
+
+void scramble_program(uint8_t* bytes, size_t n) {
+  step_key_counters(bytes, n, true);
+}
+
 void unscramble_program(uint8_t* bytes, size_t n) {
-  uint8_t a = 11, b = 13;
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t v = static_cast<uint8_t>(bytes[i] - a);
-    v = static_cast<uint8_t>(v ^ kKey13[b - 1] ^ kKey11[a - 1]);
-    bytes[i] = static_cast<uint8_t>(v + b);
-    a = a == 1 ? 11 : a - 1;
-    b = b == 1 ? 13 : b - 1;
-  }
+  step_key_counters(bytes, n, false);
 }
 
 FileSpec read_program_file_name(Interp& in) {

@@ -12,18 +12,14 @@ constexpr uint32_t kCursorPositions = 0x450, kCursorType = 0x460, kShownPage = 0
 constexpr uint32_t kTextMemory = 0xB8000;
 constexpr uint32_t kTextMemorySize = 0x4000;  // 16 KB: the adapter's memory wraps there
 
-uint16_t word(const platform::Memory& mem, uint32_t at) {
-  return static_cast<uint16_t>(mem.byte(at) | mem.byte(at + 1) << 8);
-}
-
 }  // namespace
 
 TextFrame capture_text_frame(const platform::Memory& mem) {
   TextFrame f;
   f.mode = mem.byte(kVideoMode);
   f.text = f.mode <= 3 || f.mode == 7;
-  f.columns = word(mem, kColumns) == 40 ? 40 : 80;
-  const uint16_t page_offset = word(mem, kPageOffset);
+  f.columns = mem.word(kColumns) == 40 ? 40 : 80;
+  const uint16_t page_offset = mem.word(kPageOffset);
   for (int r = 0; r < TextFrame::kRows; ++r) {
     for (int c = 0; c < f.columns; ++c) {
       uint32_t off = (page_offset + 2u * (r * f.columns + c)) % kTextMemorySize;

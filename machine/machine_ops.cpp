@@ -7,11 +7,6 @@ namespace vec = platform::vec;
 
 namespace {
 
-uint32_t read_dword(const platform::Memory& mem, uint32_t at) {
-  return uint32_t{mem.byte(at)} | uint32_t{mem.byte(at + 1)} << 8 |
-         uint32_t{mem.byte(at + 2)} << 16 | uint32_t{mem.byte(at + 3)} << 24;
-}
-
 // Serial ports: both absent (their base addresses in the BIOS data area are 0).
 constexpr uint8_t kPortAbsent = 0xFF;
 uint8_t com_open(MachineLayer&, const ComParams&) {
@@ -103,7 +98,7 @@ void machine_suspend(MachineLayer& m) {
   auto& irq = m.hw.interrupts;
   m.core->display_select();
   for (size_t i = 0; i < 5; ++i) m.suspended[i] = irq.vector(kHookedVectors[i]);
-  irq.set_vector(vec::TimerTick, read_dword(m.hw.memory, kSavedTickVector));
+  irq.set_vector(vec::TimerTick, m.hw.memory.dword(kSavedTickVector));
   irq.set_vector(vec::Keyboard, irq.vector(vec::SavedKeyboard));
   irq.set_vector(vec::Timer, irq.vector(vec::SavedTimer));
   // No serial port can be open: 0Bh and 0Ch keep their vectors.

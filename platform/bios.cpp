@@ -3,11 +3,11 @@
 namespace tarvic::platform {
 
 Bios::Bios(Memory& mem, Interrupts& irq, Keyboard& kbd) : mem_(mem), irq_(irq), kbd_(kbd) {
-  set_word(kKeyBufferStartPtr, kKeyBufferStart);
-  set_word(kKeyBufferEndPtr, kKeyBufferEnd);
-  set_word(kKeyHead, kKeyBufferStart);
-  set_word(kKeyTail, kKeyBufferStart);
-  set_word(kEquipment, 0x0021);  // a maths-less PC with a colour adapter, 80 columns
+  mem_.set_word(kKeyBufferStartPtr, kKeyBufferStart);
+  mem_.set_word(kKeyBufferEndPtr, kKeyBufferEnd);
+  mem_.set_word(kKeyHead, kKeyBufferStart);
+  mem_.set_word(kKeyTail, kKeyBufferStart);
+  mem_.set_word(kEquipment, 0x0021);  // a maths-less PC with a colour adapter, 80 columns
   irq_.set_vector(vec::Timer, irq_.add_routine(kSegment, [this] { timer_interrupt(); }));
   irq_.set_vector(vec::Keyboard, irq_.add_routine(kSegment, [this] { keyboard_interrupt(); }));
   irq_.set_vector(vec::TimerTick, irq_.add_routine(kSegment, [] {}));  // the user hook: an IRET
@@ -15,12 +15,12 @@ Bios::Bios(Memory& mem, Interrupts& irq, Keyboard& kbd) : mem_(mem), irq_(irq), 
 
 uint16_t Bios::advance(uint16_t p) const {
   p = static_cast<uint16_t>(p + 2);
-  return p >= word(kKeyBufferEndPtr) ? word(kKeyBufferStartPtr) : p;
+  return p >= mem_.word(kKeyBufferEndPtr) ? mem_.word(kKeyBufferStartPtr) : p;
 }
 
 bool Bios::key_waiting(uint8_t& ch, uint8_t& scan_code) const {
-  uint16_t head = word(kKeyHead);
-  if (head == word(kKeyTail)) return false;
+  uint16_t head = mem_.word(kKeyHead);
+  if (head == mem_.word(kKeyTail)) return false;
   ch = mem_.byte(kData + head);
   scan_code = mem_.byte(kData + head + 1);
   return true;
@@ -28,28 +28,28 @@ bool Bios::key_waiting(uint8_t& ch, uint8_t& scan_code) const {
 
 bool Bios::read_key(uint8_t& ch, uint8_t& scan_code) {
   if (!key_waiting(ch, scan_code)) return false;
-  set_word(kKeyHead, advance(word(kKeyHead)));
+  mem_.set_word(kKeyHead, advance(mem_.word(kKeyHead)));
   return true;
 }
 
 bool Bios::store_key(uint8_t ch, uint8_t scan_code) {
-  uint16_t tail = word(kKeyTail);
+  uint16_t tail = mem_.word(kKeyTail);
   uint16_t next = advance(tail);
-  if (next == word(kKeyHead)) return false;  // full: the real one beeps
+  if (next == mem_.word(kKeyHead)) return false;  // full: the real one beeps
   mem_.set_byte(kData + tail, ch);
   mem_.set_byte(kData + tail + 1, scan_code);
-  set_word(kKeyTail, next);
+  mem_.set_word(kKeyTail, next);
   return true;
 }
 
 unsigned Bios::key_buffer_free() const {
-  unsigned slots = (word(kKeyBufferEndPtr) - word(kKeyBufferStartPtr)) / 2u;
-  unsigned used = (word(kKeyTail) + 2u * slots - word(kKeyHead)) % (2u * slots) / 2u;
+  unsigned slots = (mem_.word(kKeyBufferEndPtr) - mem_.word(kKeyBufferStartPtr)) / 2u;
+  unsigned used = (mem_.word(kKeyTail) + 2u * slots - mem_.word(kKeyHead)) % (2u * slots) / 2u;
   return slots - 1 - used;
 }
 
 void Bios::flush_keys() {
-  set_word(kKeyHead, word(kKeyTail));
+  mem_.set_word(kKeyHead, mem_.word(kKeyTail));
 }
 
 void Bios::keyboard_interrupt() {
@@ -118,13 +118,13 @@ uint8_t Bios::stored_scan_code(uint8_t code, uint8_t flags, uint8_t& ch) {
 }
 
 void Bios::timer_interrupt() {
-  uint32_t ticks = uint32_t{word(kTickCount)} | uint32_t{word(kTickCount + 2)} << 16;
+  uint32_t ticks = mem_.dword(kTickCount);
   if (++ticks >= kTicksPerDay) {
     ticks = 0;
     mem_.set_byte(kMidnight, 1);
   }
-  set_word(kTickCount, static_cast<uint16_t>(ticks));
-  set_word(kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
+  mem_.set_word(kTickCount, static_cast<uint16_t>(ticks));
+  mem_.set_word(kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
   irq_.raise(vec::TimerTick);
 }
 

@@ -39,13 +39,6 @@ class Bios {
   void flush_keys();
 
  private:
-  uint16_t word(uint32_t at) const {
-    return static_cast<uint16_t>(mem_.byte(at) | mem_.byte(at + 1) << 8);
-  }
-  void set_word(uint32_t at, uint16_t v) {
-    mem_.set_byte(at, static_cast<uint8_t>(v));
-    mem_.set_byte(at + 1, static_cast<uint8_t>(v >> 8));
-  }
   uint16_t advance(uint16_t p) const;
   static uint8_t stored_scan_code(uint8_t code, uint8_t flags, uint8_t& ch);
   void keyboard_interrupt();  // INT 09h

@@ -16,13 +16,12 @@ uint32_t Interrupts::add_routine(uint16_t segment, Routine r) {
 
 uint32_t Interrupts::vector(uint8_t n) const {
   uint32_t at = uint32_t{n} * 4;
-  return uint32_t{mem_.byte(at)} | uint32_t{mem_.byte(at + 1)} << 8 |
-         uint32_t{mem_.byte(at + 2)} << 16 | uint32_t{mem_.byte(at + 3)} << 24;
+  return mem_.dword(at);
 }
 
 void Interrupts::set_vector(uint8_t n, uint32_t address) {
   uint32_t at = uint32_t{n} * 4;
-  for (int i = 0; i < 4; ++i) mem_.set_byte(at + i, static_cast<uint8_t>(address >> (8 * i)));
+  mem_.set_dword(at, address);
 }
 
 void Interrupts::call(uint32_t address) {
@@ -44,7 +43,6 @@ void service_interrupts(Machine& m) {
     m.keyboard.begin_delivery();
     m.memory.set_byte(Bios::kShiftFlags, m.keyboard.current().shift);
     m.interrupts.raise(vec::Keyboard);
-    m.keyboard.end_delivery();
   }
 }
 

@@ -50,12 +50,11 @@ class Keyboard {
   bool empty() const { return queue_.empty(); }
   size_t waiting() const { return queue_.size(); }
 
-  // The delivery of one key: while it runs, data_port() and current() describe it.
+  // The delivery of one key: from here until the next, data_port() and current() describe it.
   void begin_delivery() {
     current_ = queue_.front();
     queue_.pop_front();
   }
-  void end_delivery() {}
   const HostKey& current() const { return current_; }
   uint8_t data_port() const { return current_.scan; }  // IN 60h
 

@@ -18,6 +18,19 @@ class Memory {
   }
   uint8_t byte(uint32_t addr) const { return bytes_[addr % kSize]; }
   void set_byte(uint32_t addr, uint8_t v) { bytes_[addr % kSize] = v; }
+  // Words and double words are stored low byte first.
+  uint16_t word(uint32_t addr) const {
+    return static_cast<uint16_t>(byte(addr) | byte(addr + 1) << 8);
+  }
+  void set_word(uint32_t addr, uint16_t v) {
+    set_byte(addr, static_cast<uint8_t>(v));
+    set_byte(addr + 1, static_cast<uint8_t>(v >> 8));
+  }
+  uint32_t dword(uint32_t addr) const { return word(addr) | uint32_t{word(addr + 2)} << 16; }
+  void set_dword(uint32_t addr, uint32_t v) {
+    set_word(addr, static_cast<uint16_t>(v));
+    set_word(addr + 2, static_cast<uint16_t>(v >> 16));
+  }
   // Start of a 64 KB window for a segment; valid for offsets 0..0xFFFF (+1 for words).
   uint8_t* segment_base(uint16_t segment) { return bytes_.data() + (uint32_t{segment} << 4); }
 

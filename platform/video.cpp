@@ -26,10 +26,10 @@ void Video::set_mode(uint8_t mode, bool clear) {
   if (mode > 7) return;  // the display processor's modes are not the BIOS's
   const ModeRecord& r = kModes[mode];
   mem_.set_byte(bda::kVideoMode, mode);
-  set_word(bda::kCrtcPort, mode == 7 ? 0x3B4 : 0x3D4);
-  set_word(bda::kColumns, r.columns);
-  set_word(bda::kPageLength, r.length);
-  set_word(bda::kPageOffset, 0);
+  mem_.set_word(bda::kCrtcPort, mode == 7 ? 0x3B4 : 0x3D4);
+  mem_.set_word(bda::kColumns, r.columns);
+  mem_.set_word(bda::kPageLength, r.length);
+  mem_.set_word(bda::kPageOffset, 0);
   mem_.set_byte(bda::kActivePage, 0);
   mem_.set_byte(bda::kModeControl, r.mode_control);
   mem_.set_byte(bda::kPalette, mode == 6 ? 0x3F : 0x30);

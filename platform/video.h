@@ -56,7 +56,7 @@ class Video {
   void set_mode(uint8_t mode, bool clear = true);
   // 0Fh: the mode, its columns and the page shown.
   uint8_t mode() const { return mem_.byte(bda::kVideoMode); }
-  uint8_t columns() const { return static_cast<uint8_t>(word(bda::kColumns)); }
+  uint8_t columns() const { return static_cast<uint8_t>(mem_.word(bda::kColumns)); }
   uint8_t shown_page() const { return mem_.byte(bda::kActivePage); }
   bool text_mode() const {
     uint8_t m = mode();
@@ -74,9 +74,9 @@ class Video {
   void select_page(uint8_t page);
   // The page-offset word the scroll services work on (the shown page's offset, unless the
   // caller moves it for the duration of a scroll).
-  uint16_t page_offset() const { return word(bda::kPageOffset); }
-  void set_page_offset(uint16_t off) { set_word(bda::kPageOffset, off); }
-  uint16_t page_length() const { return word(bda::kPageLength); }
+  uint16_t page_offset() const { return mem_.word(bda::kPageOffset); }
+  void set_page_offset(uint16_t off) { mem_.set_word(bda::kPageOffset, off); }
+  uint16_t page_length() const { return mem_.word(bda::kPageLength); }
 
   // 06h and 07h: scroll the window (0-based, inclusive corners) of the page at the page-offset
   // word up or down by `lines` rows, the new rows blanked with `attr`; 0 lines blanks it all.
@@ -97,13 +97,6 @@ class Video {
   TextCell cell(uint8_t page, uint8_t row, uint8_t column) const;
 
  private:
-  uint16_t word(uint32_t at) const {
-    return static_cast<uint16_t>(mem_.byte(at) | mem_.byte(at + 1) << 8);
-  }
-  void set_word(uint32_t at, uint16_t v) {
-    mem_.set_byte(at, static_cast<uint8_t>(v));
-    mem_.set_byte(at + 1, static_cast<uint8_t>(v >> 8));
-  }
   uint32_t offset_address(uint16_t page_off, uint8_t row, uint8_t column) const;
   void put(uint32_t at, TextCell c) {
     mem_.set_byte(at, c.ch);

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
-#include "platform/machine.h"
+#include "tokenizer_test_fixture.h"
 
 namespace tarvic {
 namespace {
@@ -20,7 +19,7 @@ Bytes b(const char (&s)[N]) {
   return Bytes(s, s + N - 1);
 }
 
-class TokenizerTest : public ::testing::Test {
+class TokenizerTest : public test::DirectModeTest {
  protected:
   Bytes tokens(const std::string& line) {
     TokenizedLine t = tokenize_line(in, reinterpret_cast<const uint8_t*>(line.c_str()));
@@ -32,18 +31,8 @@ class TokenizerTest : public ::testing::Test {
     return Bytes(p, p + n);
   }
   uint8_t error_of(const std::string& line) {
-    try {
-      tokens(line);
-    } catch (const BasicError& e) {
-      return e.number;
-    }
-    return 0;
+    return error_raised([&] { tokens(line); });
   }
-
-  void SetUp() override { in.CurrentLine = kDirectLine; }
-
-  platform::Machine machine;
-  Interp in{machine};
 };
 
 struct Case {

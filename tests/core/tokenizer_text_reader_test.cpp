@@ -3,15 +3,14 @@
 
 #include <vector>
 
-#include "core/error.h"
 #include "core/text_reader.h"
 #include "core/tokenizer.h"
-#include "platform/machine.h"
+#include "tokenizer_test_fixture.h"
 
 namespace tarvic {
 namespace {
 
-class TextReaderTest : public ::testing::Test {
+class TextReaderTest : public test::DirectModeTest {
  protected:
   // Puts raw tokenized text after a ':' at 0x2000 and starts reading before it.
   void text(std::vector<uint8_t> bytes) {
@@ -24,18 +23,8 @@ class TextReaderTest : public ::testing::Test {
     in.TextPtr = tokenize_line(in, reinterpret_cast<const uint8_t*>(line)).text_ptr;
   }
   uint8_t error_of(void (*f)(Interp&)) {
-    try {
-      f(in);
-    } catch (const BasicError& e) {
-      return e.number;
-    }
-    return 0;
+    return error_raised([&] { f(in); });
   }
-
-  void SetUp() override { in.CurrentLine = kDirectLine; }
-
-  platform::Machine machine;
-  Interp in{machine};
 };
 
 TEST_F(TextReaderTest, NextCharSkipsBlanksAndStepsOverConstants) {

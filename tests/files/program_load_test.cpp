@@ -1,59 +1,19 @@
 // Loading inside one interpreter: what a damaged tokenized file leaves behind, the program bytes
 // of a SAVE and LOAD round trip, and the protection scrambling.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/direct_mode.h"
-#include "core/exit_path.h"
-#include "core/interp.h"
-#include "core/startup.h"
+#include "files/dos_commands_fixture.h"
 #include "files/program_files.h"
-#include "platform/machine.h"
 
 namespace tarvic {
 namespace {
 
-namespace fs = std::filesystem;
-
-// An interpreter whose drive C: is a fresh folder; console output goes nowhere.
-class Loaded : public ::testing::Test {
+// The DOS commands' interpreter (drive C: a fresh folder), read here for its program bytes.
+class Loaded : public test::DosCommandsTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tarvic-load-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    null_in_ = ::open("/dev/null", O_RDONLY);
-    null_out_ = ::open("/dev/null", O_WRONLY);
-    machine_ = std::make_unique<platform::Machine>(null_in_, null_out_);
-    ASSERT_TRUE(machine_->files.map_drive('C', dir_.string()));
-    in_ = std::make_unique<Interp>(*machine_);
-    start_interpreter(*in_);
-  }
-  void TearDown() override {
-    in_.reset();
-    machine_.reset();
-    ::close(null_in_);
-    ::close(null_out_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  // Takes a line as typed; true when the interpreter carried on (an error with redirected
-  // input ends it).
-  bool type(const std::string& line) {
-    try {
-      direct_mode_line(*in_, line);
-      return true;
-    } catch (const InterpreterExit&) {
-      return false;
-    }
-  }
   std::vector<uint8_t> program_bytes() const {
     return {in_->ws.data() + in_->ProgramStart, in_->ws.data() + in_->SimpleVarStart};
   }
@@ -63,18 +23,6 @@ class Loaded : public ::testing::Test {
       v.push_back(in_->ws.word(static_cast<uint16_t>(rec + 2)));
     return v;
   }
-  std::string read(const std::string& name) {
-    std::ifstream f(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-
-  fs::path dir_;
-  int null_in_ = -1, null_out_ = -1;
-  std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<Interp> in_;
 };
 
 TEST_F(Loaded, TokenizedFormsRoundTripTheProgramBytes) {
