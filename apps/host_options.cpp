@@ -7,13 +7,94 @@
 namespace tarvic {
 
 namespace {
-// The host options that take a value, as "--name VALUE" or "--name=VALUE"; nullptr for others.
-const char* valued_option(const std::string& arg) {
-  for (const char* name : {"--printer", "--display", "--keys", "--dump-screen"}) {
-    std::string_view n(name);
-    if (arg == n ||
-        (arg.size() > n.size() && arg.compare(0, n.size(), n) == 0 && arg[n.size()] == '=')) {
-      return name;
+
+using Setter = bool (*)(HostOptions&, const std::string& value, std::string& error);
+
+// One row per host option: --help (and anything else that lists the options) is made from
+// this table, so a new option is one row here and one field in HostOptions.
+struct HostOption {
+  std::string_view name;   // "--printer"
+  std::string_view value;  // the value's placeholder ("" for a switch)
+  std::string_view help;   // one paragraph; wrapped when shown
+  bool hidden;             // for tests: parsed but not listed
+  Setter set;
+};
+
+bool set_display(HostOptions& o, const std::string& v, std::string& error) {
+  if (v != "terminal" && v != "none") {
+    error = "tarvic: --display takes terminal or none, not '" + v + "'";
+    return false;
+  }
+  o.display = v;
+  return true;
+}
+
+bool set_drive(HostOptions& o, const std::string& map, std::string& error) {
+  char letter =
+      map.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(map[0])));
+  if (map.size() < 3 || map[1] != '=' || letter < 'A' || letter > 'Z') {
+    error = "tarvic: option --drive needs X=FOLDER, not '" + map + "'";
+    return false;
+  }
+  o.drives.emplace_back(letter, map.substr(2));
+  return true;
+}
+
+constexpr HostOption kHostOptions[] = {
+    {"--help", "", "show this text and exit", false,
+     [](HostOptions& o, const std::string&, std::string&) { return o.help = true; }},
+    {"--version", "", "show the version and exit", false,
+     [](HostOptions& o, const std::string&, std::string&) { return o.version = true; }},
+    {"--printer", "FILE",
+     "the standard printer writes to FILE (default: tarvic.prn in the current folder)", false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.printer_file = v;
+       return true;
+     }},
+    {"--display", "terminal|none",
+     "terminal: the screen drawn in the terminal (the default when standard input and output "
+     "are terminals); none: nothing shown, standard input and output read and written as files",
+     false, set_display},
+    {"--keys", "FILE",
+     "type the keys of a key script (see README) as the interpreter reads keys; the screen is "
+     "then the console even with none",
+     false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.keys_file = v;
+       return true;
+     }},
+    {"--dump-screen", "FILE", "at the end, write the 25 text rows to FILE", false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.dump_file = v;
+       return true;
+     }},
+    {"--virtual-clock", "",
+     "time advances one timer tick (1/18.2 s) per statement executed, from 01-01-1980 "
+     "00:00:00: reproducible TIMER and ON TIMER",
+     false,
+     [](HostOptions& o, const std::string&, std::string&) { return o.virtual_clock = true; }},
+    {"--drive", "X=FOLDER",
+     "drive X: is the host folder FOLDER (default: C: is the current folder; a drive without a "
+     "folder is not ready)",
+     false, set_drive},
+    // One DOS file call fails as a failing disk would.
+    {"--fault", "KIND[:n]", "", true,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.fault = v;
+       return true;
+     }},
+};
+
+const HostOption* find_option(std::string_view arg, bool& has_inline_value) {
+  for (const HostOption& opt : kHostOptions) {
+    if (arg == opt.name) {
+      has_inline_value = false;
+      return &opt;
+    }
+    if (!opt.value.empty() && arg.size() > opt.name.size() &&
+        arg.compare(0, opt.name.size(), opt.name) == 0 && arg[opt.name.size()] == '=') {
+      has_inline_value = true;
+      return &opt;
     }
   }
   return nullptr;
@@ -29,6 +110,27 @@ bool is_host_path(const std::string& arg) {
   std::error_code ec;
   return std::filesystem::is_regular_file(arg, ec);
 }
+
+// Words of `text` filled into lines of at most `width` characters, each after `indent`.
+std::string wrapped(std::string_view text, size_t indent, size_t width) {
+  std::string out, line;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(' ', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(pos, end - pos);
+    if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+      out += std::string(indent, ' ') + line + "\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    pos = end + 1;
+  }
+  if (!line.empty()) out += std::string(indent, ' ') + line + "\n";
+  return out;
+}
+
 }  // namespace
 
 std::optional<HostOptions> parse_host_options(const std::vector<std::string>& args,
@@ -41,57 +143,27 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string>& ar
     if (!options_done && a.rfind("--", 0) == 0) {
       if (a == "--") {
         options_done = true;
-      } else if (a == "--help") {
-        opts.help = true;
-      } else if (a == "--version") {
-        opts.version = true;
-      } else if (a.rfind("--fault=", 0) == 0) {
-        // For tests, not shown by --help: one DOS file call fails as a failing disk would.
-        opts.fault = a.substr(8);
-      } else if (a == "--virtual-clock") {
-        opts.virtual_clock = true;
-      } else if (const char* name = valued_option(a)) {
-        std::string value;
-        if (a.size() > std::string_view(name).size()) {
-          value = a.substr(std::string_view(name).size() + 1);
-        } else if (i + 1 < args.size()) {
-          value = args[++i];
-        } else {
-          error = std::string("tarvic: option ") + name + " needs a value";
-          return std::nullopt;
-        }
-        if (std::string_view(name) == "--printer") opts.printer_file = value;
-        if (std::string_view(name) == "--keys") opts.keys_file = value;
-        if (std::string_view(name) == "--dump-screen") opts.dump_file = value;
-        if (std::string_view(name) == "--display") {
-          if (value != "terminal" && value != "none") {
-            error = "tarvic: --display takes terminal or none, not '" + value + "'";
-            return std::nullopt;
-          }
-          opts.display = value;
-        }
-      } else if (a == "--drive" || a.rfind("--drive=", 0) == 0) {
-        std::string map;
-        if (a == "--drive") {
-          if (i + 1 >= args.size()) {
-            error = "tarvic: option --drive needs X=FOLDER";
-            return std::nullopt;
-          }
-          map = args[++i];
-        } else {
-          map = a.substr(8);
-        }
-        char letter =
-            map.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(map[0])));
-        if (map.size() < 3 || map[1] != '=' || letter < 'A' || letter > 'Z') {
-          error = "tarvic: option --drive needs X=FOLDER, not '" + map + "'";
-          return std::nullopt;
-        }
-        opts.drives.emplace_back(letter, map.substr(2));
-      } else {
+        continue;
+      }
+      bool inline_value = false;
+      const HostOption* opt = find_option(a, inline_value);
+      if (!opt) {
         error = "tarvic: unknown option '" + a + "' (try --help)";
         return std::nullopt;
       }
+      std::string value;
+      if (inline_value) {
+        value = a.substr(opt->name.size() + 1);
+      } else if (!opt->value.empty()) {
+        if (i + 1 >= args.size()) {
+          error = "tarvic: option " + std::string(opt->name) + " needs " +
+                  (opt->value.find('|') == std::string_view::npos ? std::string(opt->value)
+                                                                  : std::string("a value"));
+          return std::nullopt;
+        }
+        value = args[++i];
+      }
+      if (!opt->set(opts, value, error)) return std::nullopt;
       continue;
     }
     if (tail.empty() && opts.host_program.empty() && is_host_path(a)) {
@@ -105,30 +177,37 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string>& ar
   return opts;
 }
 
+std::vector<HostOptionHelp> host_option_help() {
+  std::vector<HostOptionHelp> rows;
+  for (const HostOption& opt : kHostOptions) {
+    if (!opt.hidden) rows.push_back({opt.name, opt.value, opt.help});
+  }
+  return rows;
+}
+
 std::string host_usage() {
-  return "usage: tarvic [host options] [PROGRAM] [/S:n] [/F:n] [/C:n] [/M:max[,blocks]] [/I] [/D]\n"
-         "\n"
-         "Host options:\n"
-         "  --help            show this text and exit\n"
-         "  --version         show the version and exit\n"
-         "  --printer FILE    the standard printer writes to FILE (default: tarvic.prn in the\n"
-         "                    current folder)\n"
-         "  --display terminal|none\n"
-         "                    terminal: the screen drawn in the terminal (the default when\n"
-         "                    standard input and output are terminals); none: nothing shown,\n"
-         "                    standard input and output read and written as files\n"
-         "  --keys FILE       type the keys of a key script (see README) as the interpreter\n"
-         "                    reads keys; the screen is then the console even with none\n"
-         "  --dump-screen FILE\n"
-         "                    at the end, write the 25 text rows to FILE\n"
-         "  --virtual-clock   time advances one timer tick (1/18.2 s) per statement executed,\n"
-         "                    from 01-01-1980 00:00:00: reproducible TIMER and ON TIMER\n"
-         "  --drive X=FOLDER  drive X: is the host folder FOLDER (default: C: is the current\n"
-         "                    folder; a drive without a folder is not ready)\n"
-         "  --                end of host options\n"
-         "\n"
-         "PROGRAM may be a name as the interpreter knows it (default extension .BAS) or a host\n"
-         "path containing '/'.\n";
+  constexpr size_t kHelpColumn = 20, kWidth = 92;
+  std::string out =
+      "usage: tarvic [host options] [PROGRAM] [/S:n] [/F:n] [/C:n] [/M:max[,blocks]] [/I] [/D]\n"
+      "\n"
+      "Host options:\n";
+  for (const HostOptionHelp& row : host_option_help()) {
+    std::string head = "  " + std::string(row.name);
+    if (!row.value.empty()) head += " " + std::string(row.value);
+    std::string text = wrapped(row.help, kHelpColumn, kWidth);
+    if (head.size() + 2 > kHelpColumn) {
+      out += head + "\n" + text;
+    } else {
+      head.resize(kHelpColumn, ' ');
+      out += head + text.substr(kHelpColumn);
+    }
+  }
+  out += "  --                end of host options\n";
+  out +=
+      "\n"
+      "PROGRAM may be a name as the interpreter knows it (default extension .BAS) or a host\n"
+      "path containing '/'.\n";
+  return out;
 }
 
 }  // namespace tarvic

@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct HostOptions {
 // Parses argv. On a bad host option returns nullopt and sets `error` to a one-line message.
 std::optional<HostOptions> parse_host_options(const std::vector<std::string>& args,
                                               std::string& error);
+
+// The listed host options, in the order --help shows them (the manual page is made from the
+// same rows).
+struct HostOptionHelp {
+  std::string_view name, value, help;
+};
+std::vector<HostOptionHelp> host_option_help();
 
 // The text printed by --help.
 std::string host_usage();
