@@ -13,10 +13,11 @@ struct HostOptions {
   std::string command_tail;  // what the interpreter sees as its command tail
   std::string host_program;  // a program named by a host path ("" = none)
   std::string printer_file;  // where the standard printer writes ("" = the default)
-  std::string display;       // --display: "terminal" or "none" ("" = chosen at start-up)
+  std::string display;       // --display: "window", "terminal" or "none" ("" = chosen at start-up)
   std::string keys_file;     // --keys: a key script to type
   std::string dump_file;     // --dump-screen: the text rows are written there at the end
-  std::string fault;         // tests only: a DOS fault to inject ("" = none)
+  std::string screenshot_file;  // --screenshot: the picture is written there at the end (PNG)
+  std::string fault;            // tests only: a DOS fault to inject ("" = none)
   // --drive X=PATH: drive letters mapped to host folders, in the order given.
   std::vector<std::pair<char, std::string>> drives;
   bool virtual_clock = false;  // --virtual-clock: time follows the statements executed

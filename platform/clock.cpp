@@ -72,9 +72,12 @@ void Clock::idle() {
     statements_ += kStatementsPerTick;
     return;
   }
+  std::this_thread::sleep_until(next_tick_time());
+}
+
+std::chrono::steady_clock::time_point Clock::next_tick_time() const {
   uint64_t next = ticks_due() + 1;
-  auto at = start_ + std::chrono::microseconds(next * 65536ull * 1000000ull / kTimerHz + 1);
-  std::this_thread::sleep_until(at);
+  return start_ + std::chrono::microseconds(next * 65536ull * 1000000ull / kTimerHz + 1);
 }
 
 int64_t Clock::source_centiseconds() const {

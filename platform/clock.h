@@ -44,6 +44,8 @@ class Clock {
   // Nothing to do until the next tick: the virtual clock moves on by one tick, the host clock
   // sleeps until it is due.
   void idle();
+  // When the host clock's next tick is due.
+  std::chrono::steady_clock::time_point next_tick_time() const;
 
   // DOS functions 2Ah-2Dh. The setters answer false where DOS refuses the value.
   DosDate date() const;

@@ -1,6 +1,7 @@
 // The whole stand-in machine: memory, the console handles, DOS and its files, the printer, the
 // interrupt vectors, the BIOS, the keyboard and the clock. One per interpreter run.
 #pragma once
+#include <chrono>
 #include <functional>
 
 #include "platform/bios.h"
@@ -32,10 +33,17 @@ struct Machine {
   // The front end's look at its host input, run first whenever interrupts are serviced: it
   // pushes the keys that arrived into `keyboard` without blocking.
   std::function<void()> host_poll;
+  // The front end's wait when the interpreter has nothing to do until the next tick (host
+  // clock only): it may take host input meanwhile and return early when some arrives. Empty:
+  // the clock sleeps.
+  std::function<void(std::chrono::steady_clock::time_point)> host_idle;
   Video video{memory};  // INT 10h and the text memory at B800
   // The front end's hand-over of the screen and keyboard to a program SHELL starts: called
   // with true before it runs and with false once it has ended (empty: nothing to hand over).
   std::function<void(bool)> host_hand_over;
+  // Called by the exit path while the screen still shows what the program left, just before
+  // the start-up mode is put back (a screenshot taken at the end is taken here).
+  std::function<void()> before_mode_restore;
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {
     build_environment(memory, Dos::kPspSegment, host_environment());
   }
