@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "apps/host_options.h"
+#include "apps/manual_page.h"
+#include "apps/version.h"
 #include "core/interpreter.h"
 #include "frontend/frontend.h"
 #include "platform/fault.h"
@@ -39,7 +41,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opts->version) {
-    std::puts("tarvic 0.1.0");
+    std::puts("tarvic " TARVIC_VERSION);
+    return 0;
+  }
+  if (opts->manual_page) {
+    std::fputs(tarvic::manual_page(TARVIC_VERSION).c_str(), stdout);
     return 0;
   }
   auto machine = std::make_unique<tarvic::platform::Machine>();
