@@ -45,10 +45,23 @@ constexpr HostOption kHostOptions[] = {
      [](HostOptions& o, const std::string&, std::string&) { return o.help = true; }},
     {"--version", "", "show the version and exit", false,
      [](HostOptions& o, const std::string&, std::string&) { return o.version = true; }},
-    {"--printer", "FILE",
-     "the standard printer writes to FILE (default: tarvic.prn in the current folder)", false,
+    {"--printer", "FILE|'|COMMAND'",
+     "the standard printer (LPT1:, LPRINT, LLIST, printer echo) writes to FILE (default: "
+     "tarvic.prn in the current folder), or through a pipe to COMMAND, started at a print "
+     "job's first byte and ended with the job (for example '|lp')",
+     false,
      [](HostOptions& o, const std::string& v, std::string&) {
        o.printer_file = v;
+       return true;
+     }},
+    {"--lpt2", "FILE|'|COMMAND'", "LPT2: prints there instead of on the standard printer", false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.lpt2 = v;
+       return true;
+     }},
+    {"--lpt3", "FILE|'|COMMAND'", "LPT3: prints there instead of on the standard printer", false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.lpt3 = v;
        return true;
      }},
     {"--display", "window|terminal|none",

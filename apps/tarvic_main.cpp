@@ -60,6 +60,14 @@ int main(int argc, char** argv) {
   }
   tarvic::platform::install_termination_handlers();
   if (!opts->printer_file.empty()) machine->printer.set_path(opts->printer_file);
+  if (!opts->lpt2.empty()) {
+    machine->lpt2.set_path(opts->lpt2);
+    machine->lpt2_routed = true;
+  }
+  if (!opts->lpt3.empty()) {
+    machine->lpt3.set_path(opts->lpt3);
+    machine->lpt3_routed = true;
+  }
   for (const auto& [letter, folder] : opts->drives) {
     if (!machine->files.map_drive(letter, folder)) {
       std::fprintf(stderr, "tarvic: --drive %c=%s: no such folder\n", letter, folder.c_str());

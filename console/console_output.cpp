@@ -11,6 +11,7 @@
 #include "console/screen_editor.h"
 #include "console/screen_editor_rows.h"
 #include "core/interp.h"
+#include "files/channel.h"
 
 namespace tarvic {
 
@@ -80,6 +81,9 @@ void console_put_char(Interp& in, uint8_t c) {
     return;
   }
   mirror(in, c);
+  // Printer echo copies what the console shows (SCRN: files are not echoed); a failing
+  // printer switches it off and reports its error.
+  if (in.PrinterEcho && in.CurrentChannel != ChannelKind::File) printer_write_char(in, 0, c);
   if (c == '\r') {
     editor_code(in, 0x0D);
     editor_code(in, 0x0A, true);
@@ -88,6 +92,16 @@ void console_put_char(Interp& in, uint8_t c) {
   }
   in.ConsoleLastCr = false;
   place_or_act(in, c);
+}
+
+void console_put_char_within(Interp& in, uint8_t c, uint8_t width) {
+  const EditorState& e = in.Editor;
+  bool placed = !e.prefix && c != 0xFF && (c >= 32 || !printed_code_acts(c));
+  if (placed && width < in.ConsoleWidth && in.ConsoleColumn >= width) {
+    console_put_char(in, '\r');
+    console_put_char(in, '\n');
+  }
+  console_put_char(in, c);
 }
 
 void console_write(Interp& in, std::string_view s) {
