@@ -1,9 +1,11 @@
 // The whole stand-in machine: memory, the console handles, DOS and its files, the printer, the
-// interrupt vectors, the BIOS, the keyboard and the clock. One per interpreter run.
+// interrupt vectors, the BIOS, the keyboard, the clock and the display devices. One per interpreter
+// run.
 #pragma once
 #include <functional>
 
 #include "platform/bios.h"
+#include "platform/cga_adapter.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/dos_files.h"
@@ -14,6 +16,7 @@
 #include "platform/memory.h"
 #include "platform/port_bus.h"
 #include "platform/printer_file.h"
+#include "platform/vdp.h"
 #include "platform/video.h"
 
 namespace tarvic::platform {
@@ -36,9 +39,16 @@ struct Machine {
   // The front end's hand-over of the screen and keyboard to a program SHELL starts: called
   // with true before it runs and with false once it has ended (empty: nothing to hand over).
   std::function<void(bool)> host_hand_over;
+  Vdp vdp;                        // the display processor, ports 0x3C0-0x3C3
+  CgaAdapter cga{memory, clock};  // CRTC, mode, colour and status: 0x3B4-0x3BA, 0x3D4-0x3DA
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {
     build_environment(memory, Dos::kPspSegment, host_environment());
+    ports.attach(vdp::kData, vdp::kIndirect, vdp);
+    ports.attach(cga::kMonoCrtcIndex, cga::kMonoStatus, cga);
+    ports.attach(cga::kCrtcIndex, cga::kStatus, cga);
   }
+  Machine(const Machine&) = delete;  // the port bus points into it
+  Machine& operator=(const Machine&) = delete;
 };
 
 }  // namespace tarvic::platform
