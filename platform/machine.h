@@ -1,6 +1,6 @@
 // The whole stand-in machine: memory, the console handles, DOS and its files, the printer, the
-// interrupt vectors, the BIOS, the keyboard, the clock, the display and sound devices. One per
-// interpreter run.
+// interrupt vectors, the BIOS, the keyboard, the clock, the display and sound devices, the game
+// port and the processor. One per interpreter run.
 #pragma once
 #include <functional>
 #include <vector>
@@ -9,9 +9,11 @@
 #include "platform/bios.h"
 #include "platform/cga_adapter.h"
 #include "platform/clock.h"
+#include "platform/cpu.h"
 #include "platform/dos.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
+#include "platform/game_port.h"
 #include "platform/host_console.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
@@ -30,7 +32,9 @@ namespace tarvic::platform {
 
 struct Machine {
   Memory memory;
-  PortBus ports;  // in8/out8 to the devices behind the I/O ports
+  PortBus ports;              // in8/out8 to the devices behind the I/O ports
+  GamePort game_port{ports};  // 0x201: the joysticks the front end attaches
+  Cpu cpu{memory, ports};     // runs the machine-code routines of USR, CALL and CALLS
   HostConsole console;
   Dos dos{memory, console};
   DosFiles files;       // the file services of DOS on the host folders
