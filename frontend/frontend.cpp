@@ -132,13 +132,13 @@ FrontendSession::FrontendSession(platform::Machine& m, std::unique_ptr<Frontend>
       frontend_->idle(until);
     };
   }
-  if (!screenshot_file_.empty()) machine_.before_mode_restore = [this] { capture_last_picture(); };
+  if (!screenshot_file_.empty()) machine_.last_picture = [this] { capture_last_picture(); };
 }
 
 FrontendSession::~FrontendSession() {
   machine_.host_poll = nullptr;
   machine_.host_idle = nullptr;
-  machine_.before_mode_restore = nullptr;
+  machine_.last_picture = nullptr;
 }
 
 void FrontendSession::capture_last_picture() {
