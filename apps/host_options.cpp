@@ -45,10 +45,23 @@ constexpr HostOption kHostOptions[] = {
      [](HostOptions& o, const std::string&, std::string&) { return o.help = true; }},
     {"--version", "", "show the version and exit", false,
      [](HostOptions& o, const std::string&, std::string&) { return o.version = true; }},
-    {"--printer", "FILE",
-     "the standard printer writes to FILE (default: tarvic.prn in the current folder)", false,
+    {"--printer", "FILE|'|COMMAND'",
+     "the standard printer (LPT1:, LPRINT, LLIST, printer echo) writes to FILE (default: "
+     "tarvic.prn in the current folder), or through a pipe to COMMAND, started at a print "
+     "job's first byte and ended with the job (for example '|lp')",
+     false,
      [](HostOptions& o, const std::string& v, std::string&) {
        o.printer_file = v;
+       return true;
+     }},
+    {"--lpt2", "FILE|'|COMMAND'", "LPT2: prints there instead of on the standard printer", false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.lpt2 = v;
+       return true;
+     }},
+    {"--lpt3", "FILE|'|COMMAND'", "LPT3: prints there instead of on the standard printer", false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.lpt3 = v;
        return true;
      }},
     {"--display", "terminal|none",
@@ -77,12 +90,28 @@ constexpr HostOption kHostOptions[] = {
      "drive X: is the host folder FOLDER (default: C: is the current folder; a drive without a "
      "folder is not ready)",
      false, set_drive},
+    // The manual page, made from this table.
+    {"--manual-page", "", "", true,
+     [](HostOptions& o, const std::string&, std::string&) { return o.manual_page = true; }},
     // One DOS file call fails as a failing disk would.
     {"--fault", "KIND[:n]", "", true,
      [](HostOptions& o, const std::string& v, std::string&) {
        o.fault = v;
        return true;
      }},
+};
+
+// The interpreter's own switches, which it reads from its command tail.
+constexpr HostOptionHelp kSwitches[] = {
+    {"/S:n", "",
+     "largest random-file record length (default 128); each file block takes 194 + n bytes"},
+    {"/F:n", "", "number of files open at once, 0 to 16 (default 3)"},
+    {"/C:n", "", "bytes of each of the two serial receive queues (default 256)"},
+    {"/M:max[,blocks]", "",
+     "highest workspace address the interpreter uses, and the 16-byte paragraphs it keeps "
+     "(the rest is left for SHELL)"},
+    {"/I", "", "accepted; file blocks are always reserved at start-up"},
+    {"/D", "", "keep the double-precision versions of SQR, SIN, COS, TAN, ATN, LOG, EXP and ^"},
 };
 
 const HostOption* find_option(std::string_view arg, bool& has_inline_value) {
@@ -185,13 +214,14 @@ std::vector<HostOptionHelp> host_option_help() {
   return rows;
 }
 
-std::string host_usage() {
+std::vector<HostOptionHelp> interpreter_switch_help() {
+  return {std::begin(kSwitches), std::end(kSwitches)};
+}
+
+namespace {
+void add_rows(std::string& out, const std::vector<HostOptionHelp>& rows) {
   constexpr size_t kHelpColumn = 20, kWidth = 92;
-  std::string out =
-      "usage: tarvic [host options] [PROGRAM] [/S:n] [/F:n] [/C:n] [/M:max[,blocks]] [/I] [/D]\n"
-      "\n"
-      "Host options:\n";
-  for (const HostOptionHelp& row : host_option_help()) {
+  for (const HostOptionHelp& row : rows) {
     std::string head = "  " + std::string(row.name);
     if (!row.value.empty()) head += " " + std::string(row.value);
     std::string text = wrapped(row.help, kHelpColumn, kWidth);
@@ -202,7 +232,20 @@ std::string host_usage() {
       out += head + text.substr(kHelpColumn);
     }
   }
+}
+}  // namespace
+
+std::string host_usage() {
+  std::string out =
+      "usage: tarvic [host options] [PROGRAM] [/S:n] [/F:n] [/C:n] [/M:max[,blocks]] [/I] [/D]\n"
+      "\n"
+      "Host options:\n";
+  add_rows(out, host_option_help());
   out += "  --                end of host options\n";
+  out +=
+      "\n"
+      "Interpreter switches:\n";
+  add_rows(out, interpreter_switch_help());
   out +=
       "\n"
       "PROGRAM may be a name as the interpreter knows it (default extension .BAS) or a host\n"

@@ -10,17 +10,19 @@
 namespace tarvic {
 
 struct HostOptions {
-  std::string command_tail;    // what the interpreter sees as its command tail
-  std::string host_program;    // a program named by a host path ("" = none)
-  std::string printer_file;    // where the standard printer writes ("" = the default)
-  std::string display;         // --display: "terminal" or "none" ("" = chosen at start-up)
-  std::string keys_file;       // --keys: a key script to type
-  std::string dump_file;       // --dump-screen: the text rows are written there at the end
-  std::string fault;           // tests only: a DOS fault to inject ("" = none)
+  std::string command_tail;  // what the interpreter sees as its command tail
+  std::string host_program;  // a program named by a host path ("" = none)
+  std::string printer_file;  // where the standard printer writes ("" = the default)
+  std::string lpt2, lpt3;    // --lpt2, --lpt3: targets of their own ("" = the standard one)
+  std::string display;       // --display: "terminal" or "none" ("" = chosen at start-up)
+  std::string keys_file;     // --keys: a key script to type
+  std::string dump_file;     // --dump-screen: the text rows are written there at the end
+  std::string fault;         // tests only: a DOS fault to inject ("" = none)
   // --drive X=PATH: drive letters mapped to host folders, in the order given.
   std::vector<std::pair<char, std::string>> drives;
   bool virtual_clock = false;  // --virtual-clock: time follows the statements executed
   bool help = false;
+  bool manual_page = false;  // --manual-page: print the manual page (roff) and exit
   bool version = false;
 };
 
@@ -34,6 +36,8 @@ struct HostOptionHelp {
   std::string_view name, value, help;
 };
 std::vector<HostOptionHelp> host_option_help();
+// The interpreter's own command-line switches (/S:n ...), for --help and the manual page.
+std::vector<HostOptionHelp> interpreter_switch_help();
 
 // The text printed by --help.
 std::string host_usage();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "apps/host_options.h"
+#include "apps/manual_page.h"
+#include "apps/version.h"
 #include "core/interpreter.h"
 #include "frontend/frontend.h"
 #include "platform/fault.h"
@@ -39,7 +41,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opts->version) {
-    std::puts("tarvic 0.1.0");
+    std::puts("tarvic " TARVIC_VERSION);
+    return 0;
+  }
+  if (opts->manual_page) {
+    std::fputs(tarvic::manual_page(TARVIC_VERSION).c_str(), stdout);
     return 0;
   }
   auto machine = std::make_unique<tarvic::platform::Machine>();
@@ -53,6 +59,14 @@ int main(int argc, char** argv) {
   }
   tarvic::platform::install_termination_handlers();
   if (!opts->printer_file.empty()) machine->printer.set_path(opts->printer_file);
+  if (!opts->lpt2.empty()) {
+    machine->lpt2.set_path(opts->lpt2);
+    machine->lpt2_routed = true;
+  }
+  if (!opts->lpt3.empty()) {
+    machine->lpt3.set_path(opts->lpt3);
+    machine->lpt3_routed = true;
+  }
   for (const auto& [letter, folder] : opts->drives) {
     if (!machine->files.map_drive(letter, folder)) {
       std::fprintf(stderr, "tarvic: --drive %c=%s: no such folder\n", letter, folder.c_str());

@@ -11,6 +11,7 @@
 #include "console/screen_editor.h"
 #include "console/screen_editor_rows.h"
 #include "core/interp.h"
+#include "files/channel.h"
 
 namespace tarvic {
 
@@ -80,6 +81,9 @@ void console_put_char(Interp& in, uint8_t c) {
     return;
   }
   mirror(in, c);
+  // Printer echo copies what the console shows (SCRN: files are not echoed); a failing
+  // printer switches it off and reports its error.
+  if (in.PrinterEcho && in.CurrentChannel != ChannelKind::File) printer_write_char(in, 0, c);
   if (c == '\r') {
     editor_code(in, 0x0D);
     editor_code(in, 0x0A, true);

@@ -401,7 +401,9 @@ void editor_code(Interp& in, uint8_t code, bool after_cr) {
       backspace(in);
       return;
     case 0x09:
-      tab(in, e.insert || (!e.reading && e.printed_tab));
+      // Blanks in insert mode, and while the last CHR$ made a 9: a program's CHR$(9) tabs
+      // blank what they pass over. Otherwise the cursor moves over the text.
+      tab(in, e.insert || in.values.LastChr == 9);
       return;
     case 0x0A:
       line_feed(in, after_cr);

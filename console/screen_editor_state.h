@@ -37,12 +37,11 @@ struct EditorState {
   uint8_t region_start_row = 0, region_start_col = 0;
   uint8_t region_end_row = 255, region_end_col = 0;
 
-  bool insert = false;       // insert mode
-  bool reading = false;      // a read is in progress: typed characters are translated
-  bool direct = false;       // the read is a direct-mode one
-  bool prefix = false;       // a 255 arrived during a read: the next byte is an editor code
-  bool listing = false;      // LIST is writing to the console: a 255 announces an editor code
-  bool printed_tab = false;  // a printed tab writes blanks (it comes from CHR$(9))
+  bool insert = false;   // insert mode
+  bool reading = false;  // a read is in progress: typed characters are translated
+  bool direct = false;   // the read is a direct-mode one
+  bool prefix = false;   // a 255 arrived during a read: the next byte is an editor code
+  bool listing = false;  // LIST is writing to the console: a 255 announces an editor code
 
   // After edit_line: where the next direct-mode read puts the cursor.
   bool edit_pending = false;

@@ -5,6 +5,7 @@
 #include "core/interp.h"
 #include "files/device_table.h"
 #include "files/open_close.h"
+#include "machine/machine_ops.h"
 
 namespace tarvic {
 
@@ -20,9 +21,26 @@ uint16_t printer_state(int n) {
   return static_cast<uint16_t>(fixed::kPrinterRecords + n * kPrinterStateSize);
 }
 
-// The machine's printer byte entry: DOS handle 4, which on the host is the printer file.
-void printer_write_byte(Interp& in, uint8_t b) {
-  if (!in.machine.printer.write_byte(b)) raise_error(Err::DeviceUnavailable);
+// A printer's status as the error it raises.
+Err printer_error(uint8_t status) {
+  switch (status) {
+    case 1:
+      return Err::DeviceUnavailable;
+    case 2:
+      return Err::DeviceTimeout;
+    case 3:
+      return Err::OutOfPaper;
+    default:
+      return Err::DeviceIoError;
+  }
+}
+
+// One byte through the machine's printer entry; a failure switches printer echo off first.
+void printer_write_byte(Interp& in, int n, uint8_t b) {
+  uint8_t status = machine::machine_ops().printer_write_byte(in.layer, static_cast<uint8_t>(n), b);
+  if (status == 0) return;
+  in.PrinterEcho = false;
+  raise_error(printer_error(status));
 }
 
 const DeviceOps& current_ops(Interp& in) {
@@ -47,6 +65,21 @@ uint8_t current_device(Interp& in) {
       break;
   }
   return file_block(in, in.CurrentFile).device();
+}
+
+// A started line of printer 1 is ended before the prompt.
+void end_started_line(Interp& in) {
+  uint16_t st = printer_state(0);
+  if (in.ws.byte(st + 1) == 0) return;
+  // Runs on the way to the prompt, where an error has nowhere to go: a failing printer keeps
+  // its column and the next LPRINT reports it.
+  auto& ops = machine::machine_ops();
+  if (ops.printer_write_byte(in.layer, 0, '\r') != 0 ||
+      ops.printer_write_byte(in.layer, 0, '\n') != 0) {
+    return;
+  }
+  in.ws.set_byte(st + 1, 0);
+  in.ws.set_byte(st + 2, in.ws.byte(st + 2) | kLastWasCr);
 }
 
 }  // namespace
@@ -131,7 +164,7 @@ void devices_startup(Interp& in) {
 }
 
 void devices_shutdown(Interp& in) {
-  printer_release(in);
+  printer_end_jobs(in);
 }
 
 void printer_reset(Interp& in, int n) {
@@ -163,8 +196,8 @@ void printer_write_char(Interp& in, int n, uint8_t c) {
     return;
   }
   if (c >= ' ' && width != kUnlimitedWidth && column >= width) {
-    printer_write_byte(in, '\r');
-    printer_write_byte(in, '\n');
+    printer_write_byte(in, n, '\r');
+    printer_write_byte(in, n, '\n');
     column = 0;
   }
   if (c >= ' ') {
@@ -176,23 +209,26 @@ void printer_write_char(Interp& in, int n, uint8_t c) {
   }
   in.ws.set_byte(st + 1, column);
   in.ws.set_byte(st + 2, c == '\r' ? (flags | kLastWasCr) : (flags & ~kLastWasCr));
-  printer_write_byte(in, c);
-  if (c == '\r') printer_write_byte(in, '\n');
+  printer_write_byte(in, n, c);
+  if (c == '\r') printer_write_byte(in, n, '\n');
 }
 
 void printer_end_line(Interp& in) {
-  uint16_t st = printer_state(0);
-  if (in.ws.byte(st + 1) == 0) return;
-  // Runs on the way to the prompt, where an error has nowhere to go: a failing printer keeps
-  // its column and the next LPRINT reports it.
-  auto& printer = in.machine.printer;
-  if (!printer.write_byte('\r') || !printer.write_byte('\n')) return;
-  in.ws.set_byte(st + 1, 0);
-  in.ws.set_byte(st + 2, in.ws.byte(st + 2) | kLastWasCr);
+  end_started_line(in);
+  printer_end_jobs(in);  // the prompt ends a print job: a printer command gets its input's end
 }
 
 bool printer_release(Interp& in) {
-  return in.machine.printer.flush();
+  bool ok = in.machine.printer.flush();
+  if (in.machine.lpt2_routed) ok = in.machine.lpt2.flush() && ok;
+  if (in.machine.lpt3_routed) ok = in.machine.lpt3.flush() && ok;
+  return ok;
+}
+
+void printer_end_jobs(Interp& in) {
+  in.machine.printer.end_job();
+  if (in.machine.lpt2_routed) in.machine.lpt2.end_job();
+  if (in.machine.lpt3_routed) in.machine.lpt3.end_job();
 }
 
 }  // namespace tarvic

@@ -66,5 +66,7 @@ void printer_write_char(Interp& in, int n, uint8_t c);
 void printer_end_line(Interp& in);
 // Releases the LPRINT printer (its output reaches the host file); false when the host refused.
 bool printer_release(Interp& in);
+// Ends the print jobs of every printer (a printer command gets the end of its input).
+void printer_end_jobs(Interp& in);
 
 }  // namespace tarvic

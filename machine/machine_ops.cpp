@@ -63,9 +63,10 @@ ScanResult gfx_scan_right(MachineLayer&, uint16_t skip) {
   return r;
 }
 
-// The printer: DOS handle 4 has no device behind it on the stand-in yet.
-uint8_t printer_write_byte(MachineLayer&, uint8_t) {
-  return 1;
+// The printers (0 LPT1: ... 2 LPT3:): their host targets; the status is the port's (0 ready,
+// 1 unavailable, 4 an I/O error).
+uint8_t printer_write_byte(MachineLayer& m, uint8_t printer, uint8_t b) {
+  return static_cast<uint8_t>(m.hw.printer_port(printer).put(b));
 }
 
 // Sound: the generator is silent; the requests are checked and succeed.

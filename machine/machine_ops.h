@@ -97,11 +97,11 @@ struct MachineOps {
   void (*gfx_fill_run)(L, uint16_t n);                                                // 28
   ScanResult (*gfx_scan_left)(L);                                                     // 29
   ScanResult (*gfx_scan_right)(L, uint16_t skip);                                     // 30
-  uint8_t (*printer_write_byte)(L, uint8_t b);           // 31: 0 written, 1 failed
-  void (*machine_suspend)(L);                            // 32
-  void (*machine_resume)(L);                             // 33
-  SoundResult (*sound_request)(L, const SoundRequest&);  // 34
-  KeyCode (*kbd_read)(L, bool wait);                     // 35
+  uint8_t (*printer_write_byte)(L, uint8_t printer, uint8_t b);  // 31: 0 written, else a status
+  void (*machine_suspend)(L);                                    // 32
+  void (*machine_resume)(L);                                     // 33
+  SoundResult (*sound_request)(L, const SoundRequest&);          // 34
+  KeyCode (*kbd_read)(L, bool wait);                             // 35
 };
 
 inline constexpr int kMachineOpsEntries = 35;

@@ -24,7 +24,15 @@ struct Machine {
   HostConsole console;
   Dos dos{memory, console};
   DosFiles files;       // the file services of DOS on the host folders
-  PrinterFile printer;  // DOS handle 4
+  PrinterFile printer;  // DOS handle 4, the standard printer: LPT1:
+  // LPT2: and LPT3: print on the standard printer unless given targets of their own.
+  PrinterFile lpt2, lpt3;
+  bool lpt2_routed = false, lpt3_routed = false;
+  PrinterFile& printer_port(int n) {
+    if (n == 1 && lpt2_routed) return lpt2;
+    if (n == 2 && lpt3_routed) return lpt3;
+    return printer;
+  }
   Interrupts interrupts{memory};
   Keyboard keyboard;
   Clock clock;

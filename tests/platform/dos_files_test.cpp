@@ -170,6 +170,20 @@ TEST_F(DosFilesTest, SymbolicLinksLeadingOutAreRefused) {
   EXPECT_FALSE(fs::exists(outside_ / "NEW.TXT"));
 }
 
+// A sibling folder whose name begins with the drive folder's name is outside it too.
+TEST_F(DosFilesTest, LinksIntoASiblingWithTheSameNameStartAreRefused) {
+  fs::path sibling = base_ / (root_.filename().string() + "X");
+  fs::create_directories(sibling);
+  write_host(sibling / "S.TXT", "sibling");
+  fs::create_symlink(fs::path("..") / sibling.filename() / "S.TXT", root_ / "L.TXT");
+  fs::create_directory_symlink(sibling, root_ / "SIB");
+  EXPECT_EQ(open_read("L.TXT"), kPathNotFound);
+  EXPECT_EQ(open_read("SIB\\S.TXT"), kPathNotFound);
+  uint16_t h = 0;
+  EXPECT_EQ(files_.create("SIB\\NEW.TXT", 0, h), kPathNotFound);
+  EXPECT_FALSE(fs::exists(sibling / "NEW.TXT"));
+}
+
 TEST_F(DosFilesTest, SymbolicLinksInsideTheDriveAreFollowed) {
   fs::create_directories(root_ / "REAL");
   write_host(root_ / "REAL" / "A.TXT", "a");

@@ -96,6 +96,10 @@ TEST(FormatField, Cases) {
       {NS(1.5f), 4, 3, F | kUsingAsteriskFill | kUsingCurrency, "**$1.50"},
       {NS(1234567), 9, 0, F | kUsingCommas, "1,234,567"},
       {NI(1234), 6, 3, F | kUsingCommas, " 1,234.00"},
+      // Lengths that are multiples of three: no separator before the first digit.
+      {NI(123), 6, 0, F | kUsingCommas, "   123"},
+      {ND(123456), 8, 0, F | kUsingCommas, " 123,456"},
+      {ND(123456789), 12, 0, F | kUsingCommas, " 123,456,789"},
       {NS(1.5f), 3, 3, F | kUsingPlusSign, " +1.50"},
       {NS(-1.5f), 3, 3, F | kUsingPlusSign, " -1.50"},
       {NS(-1.5f), 2, 3, F | kUsingTrailingSign, " 1.50-"},
