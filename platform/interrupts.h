@@ -55,6 +55,10 @@ class Interrupts {
 // keys the front end has queued (INT 09h each, while the BIOS buffer has room for them).
 void service_interrupts(Machine& m);
 
+// Renders the sound up to the machine time now into `audio_out` (or lets the time pass
+// unheard when nothing listens). Part of servicing the interrupts.
+void pump_sound(Machine& m);
+
 // A wait with nothing to do: the virtual clock moves on by one tick; the host clock sleeps
 // until the next tick is due (at most one tick). Then services the interrupts.
 void idle_wait(Machine& m);

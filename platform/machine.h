@@ -2,7 +2,9 @@
 // interrupt vectors, the BIOS, the keyboard and the clock. One per interpreter run.
 #pragma once
 #include <functional>
+#include <vector>
 
+#include "platform/audio_synth.h"
 #include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
@@ -14,6 +16,11 @@
 #include "platform/memory.h"
 #include "platform/port_bus.h"
 #include "platform/printer_file.h"
+#include "platform/sound_generator.h"
+#include "platform/sound_source.h"
+#include "platform/sound_timeline.h"
+#include "platform/speaker_gate.h"
+#include "platform/timer.h"
 #include "platform/video.h"
 
 namespace tarvic::platform {
@@ -41,6 +48,18 @@ struct Machine {
   // pushes the keys that arrived into `keyboard` without blocking.
   std::function<void()> host_poll;
   Video video{memory};  // INT 10h and the text memory at B800
+  // The sound side: the devices post their changes, stamped with the machine time, on the
+  // timeline; `synth` renders them (pump_sound, run whenever interrupts are serviced).
+  SoundTimeline sound_timeline;
+  Timer timer{ports, clock, sound_timeline};  // ports 0x40-0x43
+  SpeakerGate speaker{ports, sound_timeline, [this] { return clock.machine_time(); }};  // 0x61
+  SoundGenerator sound_generator{ports, sound_timeline, [this] { return clock.machine_time(); }};
+  SoundSourceSelect sound_source{sound_timeline, [this] { return clock.machine_time(); }};
+  AudioSynth synth{sound_timeline};
+  // Where rendered samples go (a recording, the audio device); empty: nobody listens, and the
+  // changes are only applied.
+  std::function<void(const std::vector<int16_t>&)> audio_out;
+  std::vector<int16_t> audio_buffer;  // pump_sound's samples on their way to audio_out
   // The front end's hand-over of the screen and keyboard to a program SHELL starts: called
   // with true before it runs and with false once it has ended (empty: nothing to hand over).
   std::function<void(bool)> host_hand_over;
