@@ -138,7 +138,7 @@ struct Interp {
   bool ConsoleLastCr = false;
   bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
 
-  tarvic::machine::TextScreen Screen{machine};  // the text screen driver
+  tarvic::machine::TextScreen Screen{layer};    // the text screen driver
   EditorState Editor;                           // the screen editor (console/screen_editor.h)
 
   ValuesState values;  // evaluator, variables and strings

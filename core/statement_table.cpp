@@ -7,6 +7,7 @@
 #include "console/input.h"
 #include "console/print.h"
 #include "console/screen_editor.h"
+#include "console/screen_mode.h"
 #include "console/screen_statements.h"
 #include "core/auto_command.h"
 #include "core/clear_command.h"
@@ -14,6 +15,7 @@
 #include "core/data_read.h"
 #include "core/delete_command.h"
 #include "core/error_handling.h"
+#include "core/keywords.h"
 #include "core/list_command.h"
 #include "core/on_statement.h"
 #include "core/renum.h"
@@ -115,6 +117,7 @@ constexpr Entry kEntries[] = {
     {0, 0xC3, stmt_bload},      // BLOAD
     {0, 0xC6, graphics::stmt_pset},    // PSET
     {0, 0xC7, graphics::stmt_preset},  // PRESET
+    {0, tok::Screen, stmt_screen},
     {0, 0xC9, stmt_key},           // KEY; KEY(n) ON/OFF/STOP
     {0, 0xCA, stmt_locate},        // LOCATE
     {0xFE, 0x81, stmt_files},   // FILES
@@ -147,6 +150,10 @@ constexpr Entry kEntries[] = {
     {0xFE, 0xA1, stmt_calls},      // CALLS
     {0xFE, 0xA7, stmt_lock},       // LOCK
     {0xFE, 0xA8, stmt_unlock},     // UNLOCK
+    {0xFE, tok::xstmt::Palette, stmt_palette},
+    {0xFE, tok::xstmt::Lcopy, stmt_lcopy},
+    {0xFE, tok::xstmt::Pcopy, stmt_pcopy},
+    {0xFE, tok::xstmt::Term, stmt_term},
 };
 
 // Every token has at most one entry.

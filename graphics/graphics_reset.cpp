@@ -54,11 +54,24 @@ void graphics_reset(Interp& in) {
   view_refresh(in);
 }
 
-void graphics_clear_viewport(Interp& in) {
+bool graphics_view_active(const Interp& in) {
+  return in.gfx.view_active;
+}
+
+void graphics_clear_view(Interp& in) {
   const GraphicsState& g = in.gfx;
   if (!current_mode(in).graphics || !g.view_active) return;
   set_drawing_colour(in, 0);
   fill_box(in, Point{g.view_left, g.view_top}, Point{g.view_right, g.view_bottom});
+}
+
+void graphics_reset_coordinates(Interp& in) {
+  GraphicsState& g = in.gfx;
+  if (!current_mode(in).graphics) return;
+  g.LastPoint = g.line_end =
+      Point{static_cast<int16_t>((g.max_x + 1) / 2), static_cast<int16_t>((g.max_y + 1) / 2)};
+  reset_draw_pen(in);
+  window_recompute(in);
 }
 
 }  // namespace tarvic::graphics

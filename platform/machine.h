@@ -63,6 +63,9 @@ struct Machine {
   // The front end's hand-over of the screen and keyboard to a program SHELL starts: called
   // with true before it runs and with false once it has ended (empty: nothing to hand over).
   std::function<void(bool)> host_hand_over;
+  // The front end's last look at the picture, called when the program's end is about to set
+  // the start-up mode again (empty: nobody looks).
+  std::function<void()> last_picture;
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {
     build_environment(memory, Dos::kPspSegment, host_environment());
   }
