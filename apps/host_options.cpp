@@ -83,14 +83,14 @@ constexpr HostOption kHostOptions[] = {
        o.dump_file = v;
        return true;
      }},
-<<<<<<< HEAD
     {"--screenshot", "FILE.png",
      "at the end, write the picture as the program left it to FILE.png (the mode's own pixels; "
      "works with every display, none included)",
      false,
      [](HostOptions& o, const std::string& v, std::string&) {
        o.screenshot_file = v;
-=======
+       return true;
+     }},
     {"--state", "FILE|none",
      "keep the display processor's memory and registers in FILE between programs, as a "
      "powered machine keeps them (default: $XDG_STATE_HOME/tarvic/machine-state, or "
@@ -102,7 +102,6 @@ constexpr HostOption kHostOptions[] = {
          return false;
        }
        o.state_file = v;
->>>>>>> main
        return true;
      }},
     {"--virtual-clock", "",
