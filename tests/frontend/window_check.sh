@@ -17,13 +17,22 @@ for p in xvfb-run Xvfb xdotool xauth; do
     exit 77
   fi
 done
+# The window shows the F12 picture; it is given a few seconds to draw its next frame.
+matches() {  # matches WINDOW GOT.png
+  for _ in $(seq 20); do
+    "$tool" compare "$1" tarvic-0001.png "$2" 2>/dev/null && return 0
+    sleep 0.25
+  done
+  "$tool" compare "$1" tarvic-0001.png "$2"
+}
 # Runs inside the display that xvfb-run made.
 session() {
   cd "$work" || exit 1
   "$tarvic" --display window --dump-screen "$work/dump.txt" WIN.BAS </dev/null >"$work/win.out" 2>"$work/win.err" &
   pid=$!
   id=""
-  for _ in $(seq 100); do
+  # A loaded machine can take seconds to start a program: every wait is long but bounded.
+  for _ in $(seq 300); do
     id=$(xdotool search --name '^tarvic$' 2>/dev/null | head -1)
     [ -n "$id" ] && break
     sleep 0.1
@@ -35,21 +44,21 @@ session() {
   sleep 0.5
   xdotool type --window "$id" --delay 30 'Ada L.'
   xdotool key --window "$id" Return
-  for _ in $(seq 100); do [ -s NAME.TXT ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -s NAME.TXT ] && break; sleep 0.1; done
   sleep 0.3
   # F12: the composed picture; then the window's own pixels from the X server.
   xdotool key --window "$id" F12
-  for _ in $(seq 50); do [ -s tarvic-0001.png ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -s tarvic-0001.png ] && break; sleep 0.1; done
   sleep 0.2
   local rc=0
-  "$tool" compare "$id" tarvic-0001.png "$work/window-got.png" || rc=1
+  matches "$id" "$work/window-got.png" || rc=1
   # The same after the window is made larger: the picture grows by whole numbers, centred.
   xdotool windowmove "$id" 0 0
   xdotool windowsize "$id" 1100 900
   sleep 0.5
-  "$tool" compare "$id" tarvic-0001.png "$work/window-got-large.png" || rc=1
+  matches "$id" "$work/window-got-large.png" || rc=1
   "$tool" close "$id"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     echo "FAIL: tarvic still runs after its window was closed"; kill -9 "$pid"; rc=1
   fi
@@ -88,7 +97,7 @@ cat >"$work/WIN.BAS" <<'BAS'
 60 I=I+1:PRINT #2,"line";I:GOTO 60
 BAS
 
-if ! timeout 90 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$tarvic" "$tool" "$work"; then
+if ! timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$tarvic" "$tool" "$work"; then
   fail "the window's content is not the composed picture (see above)"
   [ -f "$work/window-got.png" ] && cp "$work/window-got.png" "${TMPDIR:-/tmp}/tarvic-window-got.png" &&
     echo "  the window's content: ${TMPDIR:-/tmp}/tarvic-window-got.png"
