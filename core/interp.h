@@ -40,6 +40,7 @@ inline constexpr uint16_t kEmptyStatement = 0x0240;     // ":" then an end-of-li
 inline constexpr uint16_t kConsoleScratch = 0x0300;     // byte before the console line buffer
 inline constexpr uint16_t kConsoleBuffer = 0x0301;      // 255 characters + NUL
 inline constexpr uint16_t kNumberText = 0x0410;         // number text buffer
+inline constexpr uint16_t kMachineCode = 0x0580;        // 0x80 bytes: values/machine_code.h
 inline constexpr uint16_t kValuesArea = 0x0600;         // 0x120 bytes: values/eval_state.h
 inline constexpr uint16_t kSoundQueues = 0x0720;        // 0x2E0 bytes: the four note queues
 inline constexpr uint16_t kSoundQueuesSize = 0x02E0;
