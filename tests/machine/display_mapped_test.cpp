@@ -159,7 +159,7 @@ TEST(DisplayMapped, ScanLeftStartsLeftOfTheCursorAndStopsAtTheBorderOrTheClip) {
   ScanRow r;
   gfx_map_point(*r.m, 8, 0);
   ScanResult s = gfx_scan_left(*r.m);
-  EXPECT_EQ(s.count, 4);  // X 7..4
+  EXPECT_EQ(s.count, 4);                      // X 7..4
   EXPECT_EQ(gfx_get_position(*r.m).b, 0x08);  // X 4
   EXPECT_EQ(r.cga(0), 0x1F);
   gfx_set_clip(*r.m, 2, 639, 0, 199);

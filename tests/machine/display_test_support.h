@@ -41,8 +41,15 @@ struct PortRecorder : platform::PortDevice {
   }
 };
 
+// On the virtual clock the adapter's frame is counted in status reads: repeatable.
+inline std::unique_ptr<platform::Machine> virtual_machine() {
+  auto hw = std::make_unique<platform::Machine>(-1, -1);
+  hw->clock.set_virtual(true);
+  return hw;
+}
+
 struct DisplayRig {
-  std::unique_ptr<platform::Machine> hw = std::make_unique<platform::Machine>(-1, -1);
+  std::unique_ptr<platform::Machine> hw = virtual_machine();
   std::unique_ptr<MachineLayer> m = std::make_unique<MachineLayer>(*hw);
   std::unique_ptr<TextScreen> screen = std::make_unique<TextScreen>(*m);
   DisplayRig() {
