@@ -121,6 +121,12 @@ void run_statements(Interp& in, uint16_t ptr) {
     try {
       statement_loop(in);
       return;
+    } catch (const BreakStop&) {
+      in.Stop = StopKind::None;
+      in.SP = in.StatementStackBase;
+      reset_value_stack(in);
+      stop_execution(in, StopKind::Break);
+      return;
     } catch (const BasicError& e) {
       in.Stop = StopKind::None;
       if (in.CurrentLine < kStartupLine) key_trapping_running(in, false);

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "machine/callbacks.h"
+#include "machine/display_state.h"
 #include "platform/machine.h"
 
 namespace tarvic::machine {
@@ -66,6 +67,9 @@ class MachineLayer {
   KeyTraps keys;
   TickHook tick;
   uint8_t play_threshold = 0;  // ON PLAY(n): for the music player
+
+  DisplayState display;             // the display's modes and the graphics primitives' state
+  uint16_t workspace_segment = 0;   // where the graphics block transfers find their arrays
 
   // Vector bookkeeping.
   bool started = false;
