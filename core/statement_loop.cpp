@@ -1,5 +1,7 @@
 #include "core/statement_loop.h"
 
+#include "files/channel.h"
+
 #include <string>
 
 #include "console/console_output.h"
@@ -115,11 +117,22 @@ void execute_statement(Interp& in) {
   if (c != ':' && c != 0) dispatch(in, c);
 }
 
+void abandon_statement(Interp& in) {
+  if (in.Stop == StopKind::None) request_stop(in, StopKind::Break);
+  throw StatementAbandoned{};
+}
+
 void run_statements(Interp& in, uint16_t ptr) {
   in.TextPtr = ptr;
   for (;;) {
     try {
       statement_loop(in);
+      return;
+    } catch (const StatementAbandoned&) {
+      end_io_statement(in);
+      StopKind kind = in.Stop;
+      in.Stop = StopKind::None;
+      stop_execution(in, kind);
       return;
     } catch (const BasicError& e) {
       in.Stop = StopKind::None;

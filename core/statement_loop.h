@@ -20,6 +20,12 @@ void execute_statement(Interp& in);
 // Asks the loop to stop after the current statement (END, STOP, the break key).
 void request_stop(Interp& in, StopKind kind);
 
+// The break key pressed while a statement waits deep inside a device (a serial port that
+// waits for its lines): the statement is abandoned where it stands and the loop stops as the
+// stop already requested says. Thrown by `abandon_statement`, caught only by run_statements.
+struct StatementAbandoned {};
+[[noreturn]] void abandon_statement(Interp& in);
+
 // Statement handlers of the loop itself.
 void stmt_end(Interp& in);
 void stmt_stop(Interp& in);

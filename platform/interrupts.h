@@ -54,6 +54,8 @@ class Interrupts {
 // Runs the front end's host poll, then every timer tick that is due (INT 08h each) and the
 // keys the front end has queued (INT 09h each, while the BIOS buffer has room for them).
 void service_interrupts(Machine& m);
+// The serial ports' part of it: what they sent and received, and their interrupts.
+void service_serial(Machine& m);
 
 // A wait with nothing to do: the virtual clock moves on by one tick; the host clock sleeps
 // until the next tick is due (at most one tick). Then services the interrupts.

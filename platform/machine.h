@@ -1,7 +1,9 @@
 // The whole stand-in machine: memory, the console handles, DOS and its files, the printer, the
 // interrupt vectors, the BIOS, the keyboard and the clock. One per interpreter run.
 #pragma once
+#include <array>
 #include <functional>
+#include <memory>
 
 #include "platform/bios.h"
 #include "platform/clock.h"
@@ -12,8 +14,10 @@
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "platform/pic.h"
 #include "platform/port_bus.h"
 #include "platform/printer_file.h"
+#include "platform/uart.h"
 #include "platform/video.h"
 
 namespace tarvic::platform {
@@ -44,8 +48,21 @@ struct Machine {
   // The front end's hand-over of the screen and keyboard to a program SHELL starts: called
   // with true before it runs and with false once it has ended (empty: nothing to hand over).
   std::function<void(bool)> host_hand_over;
+  Pic pic;  // the interrupt controller, ports 0x20 and 0x21
+  // The serial ports: COM1 at 0x3F8 on line 4, COM2 at 0x2F8 on line 3; a port without a link
+  // is absent, and the BIOS data area lists only the ports there are.
+  std::array<std::unique_ptr<Uart>, 2> com;
+  void attach_serial(int port, std::unique_ptr<SerialLink> link) {
+    static constexpr uint16_t kBase[2] = {0x3F8, 0x2F8};
+    static constexpr uint8_t kLine[2] = {4, 3};
+    if (com[port]) ports.detach(*com[port]);
+    com[port] = std::make_unique<Uart>(kBase[port], kLine[port], pic, std::move(link));
+    ports.attach(kBase[port], static_cast<uint16_t>(kBase[port] + 7), *com[port]);
+    memory.set_word(0x400 + 2 * static_cast<uint32_t>(port), kBase[port]);
+  }
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {
     build_environment(memory, Dos::kPspSegment, host_environment());
+    ports.attach(Pic::kCommand, Pic::kMask, pic);
   }
 };
 
