@@ -117,9 +117,8 @@ void execute_statement(Interp& in) {
   if (c != ':' && c != 0) dispatch(in, c);
 }
 
-void abandon_statement(Interp& in) {
-  if (in.Stop == StopKind::None) request_stop(in, StopKind::Break);
-  throw StatementAbandoned{};
+void abandon_statement(Interp&) {
+  throw BreakStop{};
 }
 
 void run_statements(Interp& in, uint16_t ptr) {
@@ -128,11 +127,12 @@ void run_statements(Interp& in, uint16_t ptr) {
     try {
       statement_loop(in);
       return;
-    } catch (const StatementAbandoned&) {
+    } catch (const BreakStop&) {
       end_io_statement(in);
-      StopKind kind = in.Stop;
       in.Stop = StopKind::None;
-      stop_execution(in, kind);
+      in.SP = in.StatementStackBase;
+      reset_value_stack(in);
+      stop_execution(in, StopKind::Break);
       return;
     } catch (const BasicError& e) {
       in.Stop = StopKind::None;

@@ -48,6 +48,10 @@ uint8_t screen_width(FileBlock& f) {
 void screen_write(FileBlock& f, uint8_t c) {
   console_put_char(f.interp(), c);
 }
+// A SCRN: file narrower than the screen breaks its lines at its own width.
+void scrn_write(FileBlock& f, uint8_t c) {
+  console_put_char_within(f.interp(), c, width_of(f, f.interp().ConsoleWidth));
+}
 void screen_newline(FileBlock& f) {
   screen_write(f, '\r');
   screen_write(f, '\n');
@@ -195,7 +199,7 @@ const DeviceOps kScrnOps = {eof_54,
                             random_54,
                             scrn_open,
                             read_54,
-                            screen_write,
+                            scrn_write,
                             console_column,
                             screen_width,
                             dev_nothing,

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "machine/callbacks.h"
+#include "machine/display_state.h"
 #include "platform/machine.h"
 
 namespace tarvic::machine {
@@ -80,11 +81,13 @@ class MachineLayer {
   TickHook tick;
   std::array<ComPortState, 2> com;
   uint16_t com_buffer_size = 256;   // each port's receive queue: the /C: option
-  uint16_t workspace_segment = 0;   // where the transmit queues are
-  std::array<uint16_t, 2> com_transmit_queue{};  // their headers in the Workspace
+  std::array<uint16_t, 2> com_transmit_queue{};  // the transmit queues' headers in the Workspace
   // The core's look at the keyboard while an entry waits: true when the break key ended it.
   std::function<bool()> break_poll;
   uint8_t play_threshold = 0;  // ON PLAY(n): for the music player
+
+  DisplayState display;             // the display's modes and the graphics primitives' state
+  uint16_t workspace_segment = 0;   // where the graphics block transfers find their arrays
 
   // Vector bookkeeping.
   bool started = false;

@@ -55,26 +55,50 @@ Clock::Clock() : start_(std::chrono::steady_clock::now()) {}
 void Clock::set_virtual(bool on) {
   virtual_ = on;
   start_ = std::chrono::steady_clock::now();
-  statements_ = delivered_ = 0;
+  clocks_ = last_delivered_ = 0;
+  next_due_ = period_;
+  in_interrupt_ = false;
   offset_ = 0;
 }
 
-uint64_t Clock::ticks_due() const {
-  if (virtual_) return statements_ / kStatementsPerTick;
-  auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                  start_)
+uint64_t Clock::source_now() const {
+  if (virtual_) return clocks_;
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                 start_)
                 .count();
-  return static_cast<uint64_t>(us) * kTimerHz / (65536ull * 1000000ull);
+  uint64_t n = static_cast<uint64_t>(ns);
+  constexpr uint64_t kNs = 1'000'000'000;
+  return n / kNs * kTimerHz + n % kNs * kTimerHz / kNs;
+}
+
+void Clock::set_tick_period(uint32_t clocks) {
+  period_ = clocks == 0 ? kTickClocks : clocks;
+  next_due_ = machine_time() + period_;
+}
+
+bool Clock::begin_due_interrupt() {
+  if (next_due_ > source_now()) return false;
+  interrupt_time_ = last_delivered_ = next_due_;
+  in_interrupt_ = true;
+  next_due_ += period_;
+  return true;
+}
+
+// The first interrupt due after machine time t.
+uint64_t Clock::next_interrupt_after(uint64_t t) const {
+  if (next_due_ > t) return next_due_;
+  return next_due_ + ((t - next_due_) / period_ + 1) * period_;
 }
 
 void Clock::idle() {
   if (virtual_) {
-    statements_ += kStatementsPerTick;
+    clocks_ = next_interrupt_after(clocks_);
     return;
   }
-  uint64_t next = ticks_due() + 1;
-  auto at = start_ + std::chrono::microseconds(next * 65536ull * 1000000ull / kTimerHz + 1);
-  std::this_thread::sleep_until(at);
+  uint64_t next = next_interrupt_after(source_now());
+  constexpr uint64_t kNs = 1'000'000'000;
+  auto ns = next / kTimerHz * kNs + next % kTimerHz * kNs / kTimerHz + 1;
+  std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(ns));
 }
 
 int64_t Clock::source_centiseconds() const {

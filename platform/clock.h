@@ -1,9 +1,15 @@
-// The machine's time: the timer's 18.2 Hz tick and the DOS date and time.
+// The machine's time: the timer's input clock, its interrupts and the DOS date and time.
 //
-// Ticks come from the host's monotonic clock, or, with the virtual clock, from the statements
-// the interpreter executes: one tick per statement (kStatementsPerTick), and one per idle wait.
-// A program then sees time pass exactly and reproducibly: ON TIMER(1) fires every 18
-// statements and TIMER moves by one tick's worth each statement.
+// Machine time is counted in the timer's input clocks (kTimerHz). It comes from the host's
+// monotonic clock, or, with the virtual clock, from the statements the interpreter executes:
+// one 18.2 Hz tick (65536 clocks) per statement (kStatementsPerTick), and an idle wait moves on
+// to the next timer interrupt. A program then sees time pass exactly and reproducibly: ON
+// TIMER(1) fires every 18 statements and TIMER moves by one tick's worth each statement.
+//
+// The timer interrupt comes every `tick period` clocks: 65536 (18.2 Hz) until timer channel 0
+// is given another count (platform/timer.h). While an interrupt is delivered the machine time
+// is the time it was due, so that what its handler does is stamped exactly in time however late
+// the interpreter looks.
 //
 // The DOS date and time are the host's local time (the virtual clock starts at 1980-01-01
 // 00:00:00.00 and runs on its ticks), plus an offset that setting DATE$ or TIME$ changes. The
@@ -33,16 +39,26 @@ class Clock {
   void set_virtual(bool on);
   bool is_virtual() const { return virtual_; }
 
-  // Ticks that have come due since start-up, and those already delivered as interrupts.
-  uint64_t ticks_due() const;
-  uint64_t ticks_delivered() const { return delivered_; }
-  void count_delivered() { ++delivered_; }
+  static constexpr uint32_t kTickClocks = 65536;  // an 18.2 Hz tick
+
+  // 18.2 Hz ticks of time since start-up, and the same count at the last interrupt delivered.
+  uint64_t ticks_due() const { return source_now() / kTickClocks; }
+  uint64_t ticks_delivered() const { return last_delivered_ / kTickClocks; }
+  // The machine time now, in timer input clocks (see above).
+  uint64_t machine_time() const { return in_interrupt_ ? interrupt_time_ : source_now(); }
+  // Timer channel 0's new count: the next interrupt comes `clocks` from now.
+  void set_tick_period(uint32_t clocks);
+  uint32_t tick_period() const { return period_; }
+  // Takes the next timer interrupt when it is due: until end_interrupt its time is the machine
+  // time. False when none is due.
+  bool begin_due_interrupt();
+  void end_interrupt() { in_interrupt_ = false; }
   // The virtual clock's source of time; nothing for the host clock.
   void count_statements(uint32_t n) {
-    if (virtual_) statements_ += n;
+    if (virtual_) clocks_ += uint64_t{n} * kTickClocks / kStatementsPerTick;
   }
-  // Nothing to do until the next tick: the virtual clock moves on by one tick, the host clock
-  // sleeps until it is due.
+  // Nothing to do until the next timer interrupt: the virtual clock moves on to it, the host
+  // clock sleeps until it is due.
   void idle();
 
   // DOS functions 2Ah-2Dh. The setters answer false where DOS refuses the value.
@@ -57,11 +73,17 @@ class Clock {
  private:
   int64_t source_centiseconds() const;
   void set_now(int64_t cs) { offset_ = cs - source_centiseconds(); }
+  uint64_t source_now() const;
+  uint64_t next_interrupt_after(uint64_t t) const;
 
   bool virtual_ = false;
   std::chrono::steady_clock::time_point start_;
-  uint64_t statements_ = 0;
-  uint64_t delivered_ = 0;
+  uint64_t clocks_ = 0;  // the virtual clock's machine time
+  uint32_t period_ = kTickClocks;
+  uint64_t next_due_ = kTickClocks;
+  uint64_t last_delivered_ = 0;
+  bool in_interrupt_ = false;
+  uint64_t interrupt_time_ = 0;
   int64_t offset_ = 0;
 };
 

@@ -35,10 +35,11 @@ void Interrupts::call(uint32_t address) {
 
 void service_interrupts(Machine& m) {
   if (m.host_poll) m.host_poll();
-  for (uint64_t due = m.clock.ticks_due(); m.clock.ticks_delivered() < due;) {
-    m.clock.count_delivered();
+  while (m.clock.begin_due_interrupt()) {
     m.interrupts.raise(vec::Timer);
+    m.clock.end_interrupt();
   }
+  pump_sound(m);
   while (!m.keyboard.empty() && m.bios.key_buffer_free() > 0) {
     m.keyboard.begin_delivery();
     m.memory.set_byte(Bios::kShiftFlags, m.keyboard.current().shift);
@@ -57,6 +58,17 @@ void service_serial(Machine& m) {
     m.pic.deliver(m.interrupts);
     if (m.pic.in(Pic::kCommand) == 0 && m.pic.in_service() == before) break;
   }
+}
+
+void pump_sound(Machine& m) {
+  const uint64_t now = m.clock.machine_time();
+  if (!m.audio_out) {
+    m.synth.skip(now);
+    return;
+  }
+  m.audio_buffer.clear();
+  m.synth.render(now, m.audio_buffer);
+  if (!m.audio_buffer.empty()) m.audio_out(m.audio_buffer);
 }
 
 void idle_wait(Machine& m) {

@@ -57,6 +57,10 @@ void service_interrupts(Machine& m);
 // The serial ports' part of it: what they sent and received, and their interrupts.
 void service_serial(Machine& m);
 
+// Renders the sound up to the machine time now into `audio_out` (or lets the time pass
+// unheard when nothing listens). Part of servicing the interrupts.
+void pump_sound(Machine& m);
+
 // A wait with nothing to do: the virtual clock moves on by one tick; the host clock sleeps
 // until the next tick is due (at most one tick). Then services the interrupts.
 void idle_wait(Machine& m);

@@ -105,5 +105,19 @@ const Session kKeySessions[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Keys, EditorSession, testing::ValuesIn(kKeySessions), name_of);
 
+// A SCRN: file narrower than the screen: a character that would be placed past its width
+// starts a new row; codes that only move the cursor place nothing.
+const Session kScrnSessions[] = {
+    {"ScrnFileBreaksAtItsWidth",
+     "OPEN \"SCRN:\" FOR OUTPUT AS #1:WIDTH #1,10:PRINT #1,\"ABCDEFGHIJKLMNOPQRSTUVWXY\"\n",
+     {"Ok", "OPEN \"SCRN:\" FOR OUTPUT AS #1:WIDTH #1,10:PRINT #1,\"ABCDEFGHIJKLMNOPQRSTUVWXY\"",
+      "ABCDEFGHIJ", "KLMNOPQRST", "UVWXY", "Ok"}},
+    {"ScrnFileCountsThePlaceNotTheCharacters",
+     "OPEN \"SCRN:\" FOR OUTPUT AS #1:WIDTH #1,10:PRINT #1,\"ABCDE\"+CHR$(28)+\"GHIJK\"\n",
+     {"Ok", "OPEN \"SCRN:\" FOR OUTPUT AS #1:WIDTH #1,10:PRINT #1,\"ABCDE\"+CHR$(28)+\"GHIJK\"",
+      "ABCDE GHIJ", "K", "Ok"}},
+};
+INSTANTIATE_TEST_SUITE_P(Scrn, EditorSession, testing::ValuesIn(kScrnSessions), name_of);
+
 }  // namespace
 }  // namespace tarvic
