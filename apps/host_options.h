@@ -14,6 +14,7 @@ struct HostOptions {
   std::string host_program;  // a program named by a host path ("" = none)
   std::string printer_file;  // where the standard printer writes ("" = the default)
   std::string lpt2, lpt3;    // --lpt2, --lpt3: targets of their own ("" = the standard one)
+  std::string com[2];        // --com1, --com2: what the serial ports are plugged into
   std::string display;       // --display: "window", "terminal" or "none" ("" = chosen at start-up)
   std::string keys_file;     // --keys: a key script to type
   std::string dump_file;     // --dump-screen: the text rows are written there at the end
