@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "machine/display_state.h"
+#include "machine/font.h"
 
 namespace tarvic::machine {
 
@@ -16,8 +17,8 @@ class MachineLayer;
 
 // The font sits at the start of the interpreter's image (its code segment): 256 glyphs of 8
 // rows, most significant bit leftmost; a 6-pixel cell shows the six leftmost bits.
+// (kFontBytes and the glyphs themselves: machine/font.h.)
 inline constexpr uint32_t kFontAddress = 0x0810 << 4;
-inline constexpr uint32_t kFontBytes = 256 * 8;
 
 // Copies a font to its place.
 void display_load_font(MachineLayer& m, const uint8_t* glyphs);

@@ -242,7 +242,9 @@ void display_change_mode(MachineLayer& m, uint8_t video_mode, uint8_t width) {
 }
 
 void display_load_font(MachineLayer& m, const uint8_t* glyphs) {
-  for (uint32_t i = 0; i < kFontBytes; ++i) m.hw.memory.set_byte(kFontAddress + i, glyphs[i]);
+  for (int i = 0; i < kFontBytes; ++i) {
+    m.hw.memory.set_byte(kFontAddress + static_cast<uint32_t>(i), glyphs[i]);
+  }
 }
 
 void display_start(MachineLayer& m) {
@@ -261,6 +263,7 @@ void display_start(MachineLayer& m) {
   d.frame_rate_checked = false;
   d.spooler = spooler_present(m);
   d.startup_equipment = mem.word(bda::kEquipment);
+  display_load_font(m, font6().data());
   write_port_a(m, 3);
 }
 
