@@ -109,8 +109,8 @@ TEST(ComposeCga, TheFourColourPalettes) {
     std::array<uint8_t, 4> colours;
   };
   const Case cases[] = {
-      {0x00, false, {0, 2, 4, 6}},   {0x10, false, {0, 10, 12, 14}}, {0x21, false, {1, 3, 5, 7}},
-      {0x30, false, {0, 11, 13, 15}}, {0x00, true, {0, 3, 4, 7}},    {0x39, true, {9, 11, 12, 15}},
+      {0x00, false, {0, 2, 4, 6}},    {0x10, false, {0, 10, 12, 14}}, {0x21, false, {1, 3, 5, 7}},
+      {0x30, false, {0, 11, 13, 15}}, {0x00, true, {0, 3, 4, 7}},     {0x39, true, {9, 11, 12, 15}},
   };
   for (const Case& c : cases) {
     const auto p = cga_graphics_palette(c.colour_select, c.burst_off);
