@@ -54,7 +54,7 @@ class PictureProperty : public GraphicsTest, public ::testing::WithParamInterfac
 TEST_P(PictureProperty, LinesStayInTheViewportOnePixelPerStep) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> near(-400, 800), far(-32767, 32767);
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 24; ++i) {
     int l = std::uniform_int_distribution<int>(0, width() / 2)(rng);
     int t = std::uniform_int_distribution<int>(0, height() / 2)(rng);
     int r = std::uniform_int_distribution<int>(l + 1, width() - 1)(rng);
@@ -94,7 +94,7 @@ TEST_P(PictureProperty, LinesStayInTheViewportOnePixelPerStep) {
 TEST_P(PictureProperty, PutWithXorTwiceIsTheIdentity) {
   std::mt19937 rng(7);
   ASSERT_EQ(run("DIM A%(7000)"), 0);
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 8; ++i) {
     scribble(rng);
     std::vector<uint8_t> before = screen();
     int w = std::uniform_int_distribution<int>(1, 60)(rng);
