@@ -66,6 +66,7 @@ class MachineLayer {
 
   KeyTraps keys;
   TickHook tick;
+  std::array<uint8_t, 4> stick_axes{};  // STICK's last reading: A-X, A-Y, B-X, B-Y
   uint8_t play_threshold = 0;  // ON PLAY(n): for the music player
 
   DisplayState display;             // the display's modes and the graphics primitives' state
