@@ -81,6 +81,19 @@ constexpr HostOption kHostOptions[] = {
        o.dump_file = v;
        return true;
      }},
+    {"--state", "FILE|none",
+     "keep the display processor's memory and registers in FILE between programs, as a "
+     "powered machine keeps them (default: $XDG_STATE_HOME/tarvic/machine-state, or "
+     "~/.local/state/tarvic/machine-state); none: start from power-on state and keep nothing",
+     false,
+     [](HostOptions& o, const std::string& v, std::string& error) {
+       if (v.empty()) {
+         error = "tarvic: option --state needs FILE or none";
+         return false;
+       }
+       o.state_file = v;
+       return true;
+     }},
     {"--virtual-clock", "",
      "time advances one timer tick (1/18.2 s) per statement executed, from 01-01-1980 "
      "00:00:00: reproducible TIMER and ON TIMER",

@@ -18,6 +18,7 @@ struct HostOptions {
   std::string keys_file;     // --keys: a key script to type
   std::string dump_file;     // --dump-screen: the text rows are written there at the end
   std::string fault;         // tests only: a DOS fault to inject ("" = none)
+  std::string state_file;    // --state: the machine-state file ("" = the default, "none")
   // --drive X=PATH: drive letters mapped to host folders, in the order given.
   std::vector<std::pair<char, std::string>> drives;
   bool virtual_clock = false;  // --virtual-clock: time follows the statements executed

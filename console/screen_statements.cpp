@@ -13,6 +13,7 @@
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "core/trap_statements.h"
+#include "graphics/view_window.h"
 #include "graphics/graphics_reset.h"
 #include "machine/machine_layer.h"
 #include "values/eval.h"
@@ -227,7 +228,7 @@ void set_screen_width(Interp& in, uint8_t width) {
 }
 
 void stmt_view(Interp& in) {
-  if (current_char(in) != tok::Print) raise_error(Err::Syntax);  // the graphics VIEW
+  if (current_char(in) != tok::Print) return graphics::view_statement(in);
   next_char(in);
   uint8_t top = 1, bottom = kRows - 1, left = 1, right = in.ConsoleWidth;
   bool given = !at_end(in);

@@ -9,6 +9,7 @@
 #include "core/data_read.h"
 #include "core/statement_loop.h"
 #include "core/workspace.h"
+#include "graphics/graphics_state.h"
 #include "machine/machine_layer.h"
 #include "machine/text_screen.h"
 #include "platform/machine.h"
@@ -144,6 +145,7 @@ struct Interp {
   ValuesState values;  // evaluator, variables and strings
   DataState data;      // where READ takes its next item
   RndState Rnd;        // RND's seed: RUN, CLEAR and NEW reset it
+  graphics::GraphicsState gfx;  // the graphics statements' shared state (graphics/)
 
   // The I/O statement in progress writes here; the console between statements.
   ChannelKind CurrentChannel = ChannelKind::Console;

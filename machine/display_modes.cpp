@@ -49,7 +49,9 @@ constexpr uint8_t kR9Fast = 0x80, kR9Slow = 0x82;
 // Reads of the status port between two retraces from which the display runs at the slower
 // frame rate.
 constexpr uint32_t kSlowFrameReads = 0x700;
-constexpr uint32_t kRetraceWaitReads = 0x10000;
+// Bounds the waits for a retrace that never comes (no adapter on the bus); a real frame on the
+// host clock takes far fewer reads.
+constexpr uint32_t kRetraceWaitReads = 0x400000;
 
 constexpr uint16_t kEquipmentMono = 0x30;
 constexpr uint8_t kSpoolerAddress = 0x18;
@@ -86,13 +88,6 @@ void cga_mode_set(MachineLayer& m, uint8_t mode) {
   m.display.video_mode = mode;
 }
 
-void vdp_mode_set(MachineLayer& m, uint8_t mode) {
-  m.display.line_length = mode <= 9 ? 128 : 256;
-  ModeTable t = display_mode_table(mode, m.display.slow_frames);
-  uint16_t count = static_cast<uint16_t>(t[0] | t[1] << 8);
-  for (uint16_t i = 0; i < count; ++i) m.hw.ports.out8(vdp::kControl, t[2 + i]);
-}
-
 // Waits (boundedly) for the retrace bit to become `set`; the reads it took, or the bound.
 uint32_t wait_retrace(platform::PortBus& bus, bool set) {
   uint32_t n = 0;
@@ -104,6 +99,17 @@ bool slow_frame_rate(platform::PortBus& bus) {
   wait_retrace(bus, true);
   wait_retrace(bus, false);
   return wait_retrace(bus, true) >= kSlowFrameReads;
+}
+
+void vdp_mode_set(MachineLayer& m, uint8_t mode) {
+  if (!m.display.frame_rate_checked) {
+    m.display.slow_frames = slow_frame_rate(m.hw.ports);
+    m.display.frame_rate_checked = true;
+  }
+  m.display.line_length = mode <= 9 ? 128 : 256;
+  ModeTable t = display_mode_table(mode, m.display.slow_frames);
+  uint16_t count = static_cast<uint16_t>(t[0] | t[1] << 8);
+  for (uint16_t i = 0; i < count; ++i) m.hw.ports.out8(vdp::kControl, t[2 + i]);
 }
 
 // A print spooler that keeps its data in display memory leaves a far pointer at display
@@ -250,7 +256,9 @@ void display_start(MachineLayer& m) {
   d.bits_per_pixel = kBitsPerPixel[std::min<uint8_t>(d.video_mode, kVideoModes - 1)];
   d.processor = false;
   d.select_line1 = 1;
-  d.slow_frames = slow_frame_rate(m.hw.ports);
+  // The frame-rate check runs before the first processor mode is set (its one use): on the
+  // host clock it watches a real frame, which a run that never leaves text need not wait for.
+  d.frame_rate_checked = false;
   d.spooler = spooler_present(m);
   d.startup_equipment = mem.word(bda::kEquipment);
   write_port_a(m, 3);

@@ -47,6 +47,7 @@ struct DisplayState {
   uint8_t select_line1 = 1;               // display-select line 1 (SCREEN's sixth argument)
   bool spooler = false;      // a resident print spooler keeps its data in display memory
   bool slow_frames = false;  // the frame-rate check found the slower rate: R9 = 0x82
+  bool frame_rate_checked = false;
   uint16_t startup_equipment = 0;
 
   // The colours of the graphics modes: the foreground is also the colour of text drawn there.

@@ -1,12 +1,13 @@
 // The whole stand-in machine: memory, the console handles, DOS and its files, the printer, the
-// interrupt vectors, the BIOS, the keyboard and the clock, the game port and the processor. One per
-// interpreter run.
+// interrupt vectors, the BIOS, the keyboard, the clock, the display and sound devices, the game
+// port and the processor. One per interpreter run.
 #pragma once
 #include <functional>
 #include <vector>
 
 #include "platform/audio_synth.h"
 #include "platform/bios.h"
+#include "platform/cga_adapter.h"
 #include "platform/clock.h"
 #include "platform/cpu.h"
 #include "platform/dos.h"
@@ -24,6 +25,7 @@
 #include "platform/sound_timeline.h"
 #include "platform/speaker_gate.h"
 #include "platform/timer.h"
+#include "platform/vdp.h"
 #include "platform/video.h"
 
 namespace tarvic::platform {
@@ -71,9 +73,16 @@ struct Machine {
   // The front end's last look at the picture, called when the program's end is about to set
   // the start-up mode again (empty: nobody looks).
   std::function<void()> last_picture;
+  Vdp vdp;                        // the display processor, ports 0x3C0-0x3C3
+  CgaAdapter cga{memory, clock};  // CRTC, mode, colour and status: 0x3B4-0x3BA, 0x3D4-0x3DA
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {
     build_environment(memory, Dos::kPspSegment, host_environment());
+    ports.attach(vdp::kData, vdp::kIndirect, vdp);
+    ports.attach(cga::kMonoCrtcIndex, cga::kMonoStatus, cga);
+    ports.attach(cga::kCrtcIndex, cga::kStatus, cga);
   }
+  Machine(const Machine&) = delete;  // the port bus points into it
+  Machine& operator=(const Machine&) = delete;
 };
 
 }  // namespace tarvic::platform
