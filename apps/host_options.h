@@ -13,7 +13,8 @@ struct HostOptions {
   std::string command_tail;  // what the interpreter sees as its command tail
   std::string host_program;  // a program named by a host path ("" = none)
   std::string printer_file;  // where the standard printer writes ("" = the default)
-  std::string lpt2, lpt3;    // --lpt2, --lpt3: targets of their own ("" = the standard one)
+  std::string lpt2, lpt3;
+  std::string com[2];        // --com1, --com2: what the serial ports are plugged into    // --lpt2, --lpt3: targets of their own ("" = the standard one)
   std::string display;       // --display: "terminal" or "none" ("" = chosen at start-up)
   std::string keys_file;     // --keys: a key script to type
   std::string dump_file;     // --dump-screen: the text rows are written there at the end
