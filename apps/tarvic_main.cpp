@@ -86,5 +86,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  return status;
+  return tarvic::platform::exit_status_after_signal(status);
 }

@@ -237,6 +237,29 @@ TEST_F(FilesProcess, TerminationSignalsCloseTheFilesFirst) {
   }
 }
 
+// SIGINT and SIGQUIT from outside end as SIGTERM does, with the status a shell expects of a
+// program they stopped; waiting for a line and running a program alike.
+TEST_F(FilesProcess, InterruptAndQuitCloseTheFilesFirst) {
+  struct Case {
+    int sig, status;
+    const char* lines;
+  } cases[] = {
+      {SIGINT, 130, "OPEN \"O\",#1,\"T.TXT\":PRINT #1, \"unsaved\":PRINT \"WAIT\";\"ING\"\n"},
+      {SIGQUIT, 131, "OPEN \"O\",#1,\"T.TXT\":PRINT #1, \"unsaved\":PRINT \"WAIT\";\"ING\"\n"},
+      {SIGINT, 130,
+       "10 OPEN \"O\",#1,\"T.TXT\":PRINT #1, \"unsaved\"\n20 PRINT \"WAIT\";\"ING\":GOTO 20\n"
+       "RUN\n"},
+  };
+  for (const Case& c : cases) {
+    Running r(drive());
+    r.send(c.lines);
+    ASSERT_TRUE(r.wait_for("WAITING"));
+    r.signal(c.sig);
+    EXPECT_EQ(r.finish(), c.status) << c.sig;
+    EXPECT_EQ(file("T.TXT"), "unsaved\r\n\x1A") << c.sig;
+  }
+}
+
 TEST_F(FilesProcess, DiskFullLeavesTheBuffersWrittenBefore) {
   std::string out =
       run("10 OPEN \"O\",#1,\"F.TXT\"\n20 FOR I=1 TO 40:PRINT #1, \"LINE\";I:NEXT\n"
