@@ -8,6 +8,7 @@
 #include "core/interp.h"
 #include "files/channel.h"
 #include "files/open_close.h"
+#include "graphics/graphics_reset.h"
 #include "values/eval_state.h"
 #include "values/rnd.h"
 #include "values/variables.h"
@@ -24,6 +25,7 @@ void reset_stack(Interp& in) {
 
 void clear_all(Interp& in, uint16_t textpos) {
   clear_event_traps(in);
+  graphics_reset(in);
   in.InErrorHandler = 0;
   in.OnErrorLine = 0;
   in.ContPtr = 0;
