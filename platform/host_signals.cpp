@@ -23,6 +23,10 @@ void install_termination_handlers() {
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
 }
 
+void request_termination() {
+  g_termination = SIGTERM;
+}
+
 bool termination_requested() {
   return g_termination != 0;
 }

@@ -16,5 +16,7 @@ int termination_signal();
 // shell expects of a program they stopped; `status` otherwise (SIGTERM and SIGHUP end as
 // SYSTEM does).
 int exit_status_after_signal(int status);
+// The same request from inside tarvic (the window closed): it ends as SIGTERM does.
+void request_termination();
 
 }  // namespace tarvic::platform
