@@ -13,6 +13,7 @@
 #include "frontend/terminal.h"
 #include "frontend/text_frame.h"
 #include "frontend/window.h"
+#include "machine/screen_read.h"
 #include "platform/host_signals.h"
 #include "platform/interrupts.h"
 
@@ -145,13 +146,16 @@ FrontendSession::~FrontendSession() {
 }
 
 void FrontendSession::capture_last_picture() {
-  // The picture as the exit path first finds it; the text as it is last before the start-up
-  // mode comes back (the key line already gone, as in every mode's dump).
+  // The picture as the exit path first finds it. The text of a graphics mode as it is last
+  // before the start-up mode comes back, the key line already gone (a text mode's dump is read
+  // at the end, from the text memory).
   if (!screenshot_file_.empty() && !last_picture_) {
     last_picture_ = std::make_unique<Picture>();
     compose(read_display_signals(machine_), kShownPhase, *last_picture_);
   }
-  if (!dump_file_.empty()) last_text_ = std::make_unique<TextFrame>(shown_text_frame(machine_));
+  if (!dump_file_.empty() && machine::screen_shows_graphics(machine_)) {
+    last_text_ = std::make_unique<TextFrame>(shown_text_frame(machine_));
+  }
 }
 
 void FrontendSession::poll() {
