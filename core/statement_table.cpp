@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "console/input.h"
+#include "console/play.h"
 #include "console/print.h"
 #include "console/screen_editor.h"
 #include "console/screen_statements.h"
+#include "console/sound_statements.h"
 #include "core/auto_command.h"
 #include "core/clear_command.h"
 #include "core/control_flow.h"
@@ -109,6 +111,8 @@ constexpr Entry kEntries[] = {
     {0, 0xC1, stmt_motor},         // MOTOR
     {0, 0xC2, stmt_bsave},      // BSAVE
     {0, 0xC3, stmt_bload},      // BLOAD
+    {0, 0xC4, stmt_sound},         // SOUND
+    {0, 0xC5, stmt_beep},          // BEEP
     {0, 0xC9, stmt_key},           // KEY; KEY(n) ON/OFF/STOP
     {0, 0xCA, stmt_locate},        // LOCATE
     {0xFE, 0x81, stmt_files},   // FILES
@@ -126,7 +130,7 @@ constexpr Entry kEntries[] = {
     {0xFE, 0x8D, stmt_date},       // DATE$ =
     {0xFE, 0x8E, stmt_time},       // TIME$ =
     {0xFE, 0x90, stmt_com},        // COM(n) ON/OFF/STOP
-    {0xFE, 0x93, stmt_play_trap},  // PLAY ON/OFF/STOP
+    {0xFE, 0x93, stmt_play},       // PLAY; PLAY ON/OFF/STOP
     {0xFE, 0x94, stmt_timer},      // TIMER ON/OFF/STOP
     {0xFE, 0x96, stmt_ioctl},   // IOCTL
     {0xFE, 0x97, stmt_chdir},   // CHDIR
@@ -136,6 +140,7 @@ constexpr Entry kEntries[] = {
     {0xFE, 0x9B, stmt_environ}, // ENVIRON
     {0xFE, 0x9C, stmt_view},       // VIEW
     {0xFE, 0xA1, stmt_calls},      // CALLS
+    {0xFE, 0xA4, stmt_noise},      // NOISE
     {0xFE, 0xA7, stmt_lock},       // LOCK
     {0xFE, 0xA8, stmt_unlock},     // UNLOCK
 };

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "machine/callbacks.h"
+#include "machine/sound_state.h"
 #include "platform/machine.h"
 
 namespace tarvic::machine {
@@ -66,6 +67,7 @@ class MachineLayer {
   KeyTraps keys;
   TickHook tick;
   uint8_t play_threshold = 0;  // ON PLAY(n): for the music player
+  SoundState sound;            // the note player (machine/sound.h)
 
   // Vector bookkeeping.
   bool started = false;

@@ -5,7 +5,7 @@
 //
 // Entries whose hardware is not on the stand-in machine yet answer as absent hardware does:
 // the serial ports are absent (com_open answers 0xFF), the graphics entries act on no picture
-// (the clipped steps fail, scans paint nothing), the sound requests succeed silently.
+// (the clipped steps fail, scans paint nothing).
 #pragma once
 #include <cstdint>
 
