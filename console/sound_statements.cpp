@@ -95,8 +95,7 @@ void stmt_sound(Interp& in) {
   uint16_t volume = req::NoVolume;
   uint8_t voice = 0;
   if (current_char(in) == ',') {
-    next_char(in);
-    volume = static_cast<uint16_t>(eval_int(in));
+    if (next_char(in) != ',') volume = static_cast<uint16_t>(eval_int(in));
     if (current_char(in) == ',') {
       next_char(in);
       int16_t v = eval_int(in);

@@ -252,6 +252,8 @@ SoundResult sound_request(MachineLayer& m, const SoundRequest& r) {
 // The player, on the sped-up timer interrupt.
 namespace {
 
+void silence_noise_voices(MachineLayer& m);
+
 void finish_voice(MachineLayer& m, uint8_t v) {
   SoundState& s = m.sound;
   if (s.mode == SoundState::kSpeaker) {
@@ -262,6 +264,7 @@ void finish_voice(MachineLayer& m, uint8_t v) {
   uint8_t mixer = m.hw.sound_generator.reg(SoundGenerator::Mixer);
   if (v == kNoiseVoice) {
     write_reg(m, SoundGenerator::Mixer, mixer | 0x38);
+    silence_noise_voices(m);
   } else {
     write_reg(m, static_cast<uint8_t>(SoundGenerator::Amplitude0 + v), 0);
     write_reg(m, SoundGenerator::Mixer, static_cast<uint8_t>(mixer | 1u << v));
@@ -272,6 +275,28 @@ void finish_voice(MachineLayer& m, uint8_t v) {
     s.waiting_count = 0;
     sound_stop(m);
   }
+}
+
+// A noise entry on a tone voice that plays no note gives that voice a level of its own: a
+// voice left at 0 by its last note would keep the noise silent.
+void raise_noise_voices(MachineLayer& m, uint8_t mask) {
+  SoundState& s = m.sound;
+  for (uint8_t t = 0; t < 3; ++t) {
+    if (!(mask & (1u << t)) || s.voice[t].remaining != 0 ||
+        m.hw.sound_generator.reg(static_cast<uint8_t>(SoundGenerator::Amplitude0 + t)) != 0)
+      continue;
+    write_reg(m, static_cast<uint8_t>(SoundGenerator::Amplitude0 + t), 15);
+    s.noise_levels |= static_cast<uint8_t>(1u << t);
+  }
+}
+
+void silence_noise_voices(MachineLayer& m) {
+  SoundState& s = m.sound;
+  for (uint8_t t = 0; t < 3; ++t) {
+    if ((s.noise_levels & (1u << t)) && s.voice[t].remaining == 0)
+      write_reg(m, static_cast<uint8_t>(SoundGenerator::Amplitude0 + t), 0);
+  }
+  s.noise_levels = 0;
 }
 
 void at_marker(SoundState& s, uint8_t v) {
@@ -337,6 +362,7 @@ void start_next(MachineLayer& m, uint8_t v) {
     for (uint8_t t = 0; t < 3; ++t)
       if (volume & (1u << t)) mixer = static_cast<uint8_t>(mixer & ~(8u << t));
     write_reg(m, SoundGenerator::Mixer, mixer);
+    raise_noise_voices(m, volume);
   }
   s.voice[v].remaining = duration;
 }

@@ -25,6 +25,7 @@ struct SoundState {
   bool play_detection = false;  // PLAY ON: the player looks for the PLAY event
   bool play_event = false;      // the PLAY event happened (the core takes it)
   bool sped_up = false;         // channel 0 runs at the player's rate
+  uint8_t noise_levels = 0;     // tone voices whose level the noise set (bits 0-2)
   // Where the four queues' headers are in the Workspace (0: not set up yet).
   uint8_t* workspace = nullptr;
   uint16_t queues = 0;

@@ -72,6 +72,7 @@ class AudioSynth {
 
   uint16_t ch2_count_ = 0;
   uint8_t ch2_mode_ = 3;
+  bool ch2_counting_ = true;
   Tone ch2_{};
   uint8_t gate_ = 0;
   uint8_t source_ = 0;
