@@ -64,6 +64,20 @@ constexpr HostOption kHostOptions[] = {
        o.lpt3 = v;
        return true;
      }},
+    {"--com1", "SPEC",
+     "attach COM1: to loop (a loopback plug), pty (a pseudo-terminal, its path printed on "
+     "standard error), tcp:HOST:PORT (connect out), listen:PORT (accept one connection on "
+     "127.0.0.1) or a host serial device path; without it the machine has no COM1:",
+     false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.com[0] = v;
+       return true;
+     }},
+    {"--com2", "SPEC", "attach COM2: in the same way", false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.com[1] = v;
+       return true;
+     }},
     {"--display", "terminal|none",
      "terminal: the screen drawn in the terminal (the default when standard input and output "
      "are terminals); none: nothing shown, standard input and output read and written as files",
@@ -79,6 +93,19 @@ constexpr HostOption kHostOptions[] = {
     {"--dump-screen", "FILE", "at the end, write the 25 text rows to FILE", false,
      [](HostOptions& o, const std::string& v, std::string&) {
        o.dump_file = v;
+       return true;
+     }},
+    {"--state", "FILE|none",
+     "keep the display processor's memory and registers in FILE between programs, as a "
+     "powered machine keeps them (default: $XDG_STATE_HOME/tarvic/machine-state, or "
+     "~/.local/state/tarvic/machine-state); none: start from power-on state and keep nothing",
+     false,
+     [](HostOptions& o, const std::string& v, std::string& error) {
+       if (v.empty()) {
+         error = "tarvic: option --state needs FILE or none";
+         return false;
+       }
+       o.state_file = v;
        return true;
      }},
     {"--virtual-clock", "",

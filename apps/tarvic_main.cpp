@@ -15,6 +15,7 @@
 #include "platform/fault.h"
 #include "platform/host_signals.h"
 #include "platform/machine.h"
+#include "platform/machine_state.h"
 
 namespace {
 
@@ -59,7 +60,20 @@ int main(int argc, char** argv) {
     machine->files.set_fault(*fault);
   }
   tarvic::platform::install_termination_handlers();
+  // The display processor's memory and registers as the last program left them.
+  const std::string state = tarvic::platform::machine_state_path(opts->state_file);
+  tarvic::platform::restore_machine_state(state, machine->vdp, "tarvic");
   if (!opts->printer_file.empty()) machine->printer.set_path(opts->printer_file);
+  for (int port = 0; port < 2; ++port) {
+    if (opts->com[port].empty()) continue;
+    std::string name = "COM" + std::to_string(port + 1);
+    auto link = tarvic::platform::make_serial_link(opts->com[port], name, error);
+    if (!link) {
+      std::fprintf(stderr, "tarvic: --com%d: %s\n", port + 1, error.c_str());
+      return 2;
+    }
+    machine->attach_serial(port, std::move(link));
+  }
   if (!opts->lpt2.empty()) {
     machine->lpt2.set_path(opts->lpt2);
     machine->lpt2_routed = true;
@@ -92,10 +106,12 @@ int main(int argc, char** argv) {
   run.console_screen = session->console_screen();
   int status = tarvic::run_tarvic(*machine, run);
   sound.finish();
-  if (!session->finish(error)) {
+  bool finished = session->finish(error);
+  if (!finished) {
     session.reset();  // the terminal is put back before the message
     std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
   }
-  return status;
+  bool kept =
+      tarvic::platform::keep_machine_state(state, machine->vdp, "tarvic", opts->state_file.empty());
+  return finished && kept ? status : 1;
 }

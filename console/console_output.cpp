@@ -94,6 +94,16 @@ void console_put_char(Interp& in, uint8_t c) {
   place_or_act(in, c);
 }
 
+void console_put_char_within(Interp& in, uint8_t c, uint8_t width) {
+  const EditorState& e = in.Editor;
+  bool placed = !e.prefix && c != 0xFF && (c >= 32 || !printed_code_acts(c));
+  if (placed && width < in.ConsoleWidth && in.ConsoleColumn >= width) {
+    console_put_char(in, '\r');
+    console_put_char(in, '\n');
+  }
+  console_put_char(in, c);
+}
+
 void console_write(Interp& in, std::string_view s) {
   for (char c : s) console_put_char(in, static_cast<uint8_t>(c));
 }

@@ -9,6 +9,9 @@ namespace tarvic {
 struct Interp;
 
 void console_put_char(Interp& in, uint8_t c);
+// A SCRN: file's character: when the file's width is smaller than the screen's, a character
+// that would be placed past it goes to a new line first.
+void console_put_char_within(Interp& in, uint8_t c, uint8_t width);
 void console_write(Interp& in, std::string_view s);
 // A carriage return (which the path turns into CR LF).
 void console_new_line(Interp& in);

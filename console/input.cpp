@@ -13,6 +13,7 @@
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
 #include "files/file_io.h"
+#include "graphics/points_lines.h"
 #include "values/eval_arith.h"
 #include "values/strings.h"
 #include "values/variables.h"
@@ -176,7 +177,7 @@ void stmt_input(Interp& in) {
 }
 
 void stmt_line(Interp& in) {
-  if (current_char(in) != tok::Input) raise_error(Err::Syntax);
+  if (current_char(in) != tok::Input) return graphics::line_statement(in);
   next_char(in);
   line_input(in);
 }

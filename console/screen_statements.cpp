@@ -7,11 +7,14 @@
 #include "console/console_output.h"
 #include "console/screen_editor.h"
 #include "console/screen_editor_rows.h"
+#include "console/screen_mode.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "core/trap_statements.h"
+#include "graphics/view_window.h"
+#include "graphics/graphics_reset.h"
 #include "machine/machine_layer.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
@@ -116,16 +119,25 @@ void key_line_on(Interp& in) {
 }
 
 void stmt_cls(Interp& in) {
-  int n = 2;
-  if (!at_end(in)) n = eval_byte(in);
+  bool graphics = in.Screen.graphics();
+  bool view = graphics && graphics_view_active(in);
+  bool given = !at_end(in);
+  int n = view ? 1 : 2;
+  if (given) n = eval_byte(in);
   if (!at_end(in)) raise_error(Err::Syntax);
   if (!in.Screen.scr_clear(static_cast<uint8_t>(n))) raise_error(Err::IllegalFunctionCall);
-  if (n == 1) return;
+  if (n == 1) {
+    if (view) graphics_clear_view(in);
+    return;
+  }
   const EditorState& e = in.Editor;
-  if (n == 0)
+  if (n == 0) {
+    graphics_reset(in);
     rows_reset(in, 1, 26);
-  else
+  } else {
+    if (!given && graphics && !view) graphics_reset_coordinates(in);
     rows_reset(in, e.top, e.bottom);
+  }
   editor_show_key_line(in);
   home_cursor(in, CursorKind::Hidden);
 }
@@ -145,8 +157,11 @@ void stmt_locate(Interp& in) {
 }
 
 void stmt_color(Interp& in) {
+  if (!text_mode(in)) {
+    graphics_color(in, byte_argument_list(in));
+    return;
+  }
   std::array<int, 3> a = byte_arguments<3>(in);
-  if (!text_mode(in)) raise_error(Err::IllegalFunctionCall);  // the graphics COLOR is the display's
   int fg = a[0] >= 0 ? a[0] : in.Screen.text_foreground();
   int bg = a[1] >= 0 ? a[1] : in.Screen.text_background();
   int border = a[2] >= 0 ? a[2] : in.Screen.border();
@@ -192,6 +207,7 @@ void apply_screen_width(Interp& in, int n, int rows) {
   }
   if (in.Screen.scr_width() == before) return;
   editor_set_width(in, in.Screen.scr_width());
+  graphics_reset(in);
   in.Screen.set_view_print_bottom(0);
   editor_show_key_line(in);
   home_cursor(in, CursorKind::Program);
@@ -212,7 +228,7 @@ void set_screen_width(Interp& in, uint8_t width) {
 }
 
 void stmt_view(Interp& in) {
-  if (current_char(in) != tok::Print) raise_error(Err::Syntax);  // the graphics VIEW
+  if (current_char(in) != tok::Print) return graphics::view_statement(in);
   next_char(in);
   uint8_t top = 1, bottom = kRows - 1, left = 1, right = in.ConsoleWidth;
   bool given = !at_end(in);

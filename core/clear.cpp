@@ -9,6 +9,7 @@
 #include "core/interp.h"
 #include "files/channel.h"
 #include "files/open_close.h"
+#include "graphics/graphics_reset.h"
 #include "values/eval_state.h"
 #include "values/rnd.h"
 #include "values/variables.h"
@@ -25,6 +26,7 @@ void reset_stack(Interp& in) {
 
 void clear_all(Interp& in, uint16_t textpos) {
   clear_event_traps(in);
+  graphics_reset(in);
   music_reset(in);
   in.InErrorHandler = 0;
   in.OnErrorLine = 0;

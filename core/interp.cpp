@@ -9,6 +9,8 @@ constexpr uint16_t kWorkspaceSegment =
 }  // namespace
 
 Interp::Interp(platform::Machine& m)
-    : machine(m), ws(m.memory.segment_base(kWorkspaceSegment), kWorkspaceSegment) {}
+    : machine(m), ws(m.memory.segment_base(kWorkspaceSegment), kWorkspaceSegment) {
+  layer.workspace_segment = kWorkspaceSegment;  // the graphics blocks' arrays live there
+}
 
 }  // namespace tarvic

@@ -10,6 +10,7 @@
 #include "core/data_read.h"
 #include "core/statement_loop.h"
 #include "core/workspace.h"
+#include "graphics/graphics_state.h"
 #include "machine/machine_layer.h"
 #include "machine/text_screen.h"
 #include "platform/machine.h"
@@ -42,6 +43,7 @@ inline constexpr uint16_t kConsoleScratch = 0x0300;     // byte before the conso
 inline constexpr uint16_t kConsoleBuffer = 0x0301;      // 255 characters + NUL
 inline constexpr uint16_t kNumberText = 0x0410;         // number text buffer
 inline constexpr uint16_t kMacroName = 0x0460;          // 41 bytes: a DRAW or PLAY "=name;"
+inline constexpr uint16_t kMachineCode = 0x0580;        // 0x80 bytes: values/machine_code.h
 inline constexpr uint16_t kValuesArea = 0x0600;         // 0x120 bytes: values/eval_state.h
 inline constexpr uint16_t kSoundQueues = 0x0720;        // 0x2E0 bytes: the four note queues
 inline constexpr uint16_t kSoundQueuesSize = 0x02E0;
@@ -139,13 +141,14 @@ struct Interp {
   bool ConsoleLastCr = false;
   bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
 
-  tarvic::machine::TextScreen Screen{machine};  // the text screen driver
+  tarvic::machine::TextScreen Screen{layer};    // the text screen driver
   EditorState Editor;                           // the screen editor (console/screen_editor.h)
 
   ValuesState values;  // evaluator, variables and strings
   DataState data;      // where READ takes its next item
   RndState Rnd;        // RND's seed: RUN, CLEAR and NEW reset it
   PlayState play;      // PLAY's mode, voices and strings (console/play.h)
+  graphics::GraphicsState gfx;  // the graphics statements' shared state (graphics/)
 
   // The I/O statement in progress writes here; the console between statements.
   ChannelKind CurrentChannel = ChannelKind::Console;

@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/line_range.h"
+#include "core/program_store.h"
 #include "core/text_reader.h"
 #include "files/channel.h"
 #include "files/file_block.h"
@@ -79,8 +80,8 @@ void list_to(Interp& in, void (*select)(Interp&), bool to_file) {
 void list_lines(Interp& in, uint16_t rec, uint16_t last) {
   in.CurrentLine = kDirectLine;
   ScreenListing screen(in);
-  // Links always lead upward; one that does not (the program was POKEd) ends the listing.
-  for (uint16_t next; (next = in.ws.word(rec)) > rec; rec = next) {
+  // A damaged link (the program was POKEd) ends the listing.
+  for (uint16_t next; (next = next_record(in, rec)) != 0; rec = next) {
     if (in.ws.word(static_cast<uint16_t>(rec + 2)) > last) break;
     list_line(in, rec);
   }

@@ -27,9 +27,14 @@ bool follows_error_goto(const Interp& in, uint16_t text, uint16_t p) {
 }
 }  // namespace
 
+uint16_t program_end_mark(const Interp& in) {
+  return static_cast<uint16_t>(in.SimpleVarStart - 2);
+}
+
 uint16_t next_record(const Interp& in, uint16_t rec) {
+  constexpr uint32_t kShortestRecord = 5;  // link, line number, the terminator
   uint16_t link = in.ws.word(rec);
-  return link > rec ? link : 0;
+  return link >= rec + kShortestRecord && link <= program_end_mark(in) ? link : 0;
 }
 
 LineSearch find_line_from(const Interp& in, uint16_t rec, uint16_t n) {
@@ -52,16 +57,22 @@ uint16_t line_text_end(const Interp& in, uint16_t text) {
 }
 
 void relink_from(Interp& in, uint16_t rec) {
-  while (in.ws.word(rec) != 0) {
-    uint16_t end = line_text_end(in, rec + 4);
-    uint16_t next = end + 1;
-    if (next <= rec) return;  // text running past the top of the Workspace
-    in.ws.set_word(rec, next);
-    rec = next;
+  const uint16_t mark = program_end_mark(in);
+  int32_t previous = -1;
+  while (rec < mark && in.ws.word(rec) != 0) {
+    uint16_t number = in.ws.word(static_cast<uint16_t>(rec + 2));
+    uint32_t next = uint32_t{line_text_end(in, static_cast<uint16_t>(rec + 4))} + 1;
+    if (number <= previous) break;               // a POKEd number or link broke the order
+    if (next <= rec + 4u || next > mark) break;  // the text runs past the end mark
+    in.ws.set_word(rec, static_cast<uint16_t>(next));
+    rec = static_cast<uint16_t>(next);
+    previous = number;
   }
+  if (rec <= mark) in.ws.set_word(rec, 0);
 }
 
 void delete_lines(Interp& in, uint16_t first, uint16_t after) {
+  if (first >= after || after > program_end_mark(in)) return;  // not a range of records
   uint32_t tail = in.SimpleVarStart - after;
   in.ws.move(first, after, tail);
   uint16_t end = static_cast<uint16_t>(first + tail);

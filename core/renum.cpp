@@ -36,10 +36,10 @@ RenumArgs read_args(Interp& in) {
   return a;
 }
 
-// Records in order from rec to the end mark (links always lead upward).
+// Records in order from rec to the end mark (or to a damaged link, which ends the program).
 template <class F>
 void for_each_line(Interp& in, uint16_t rec, F&& f) {
-  for (uint16_t next; (next = in.ws.word(rec)) > rec; rec = next) f(rec);
+  for (uint16_t next; (next = next_record(in, rec)) != 0; rec = next) f(rec);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@ struct Interp;
 // Reported: a message was already written (ON ERROR GOTO 0 inside a handler).
 enum class StopKind : uint8_t { None, End, Stop, Break, EndOfProgram, Reported };
 
+// Thrown where the break key stops the program in the middle of an expression (a machine-code
+// routine USR runs): the statement ends there and the loop stops as the break key stops it.
+struct BreakStop {};
+
 // Runs from TextPtr = ptr. Returns when execution stops; errors are handled inside (a trapped
 // error continues at its handler, an untrapped one is reported).
 void run_statements(Interp& in, uint16_t ptr);
@@ -19,6 +23,10 @@ void execute_statement(Interp& in);
 
 // Asks the loop to stop after the current statement (END, STOP, the break key).
 void request_stop(Interp& in, StopKind kind);
+
+// The break key pressed while a statement waits deep inside a device (a serial port that
+// waits for its lines): the statement is abandoned where it stands (BreakStop).
+[[noreturn]] void abandon_statement(Interp& in);
 
 // Statement handlers of the loop itself.
 void stmt_end(Interp& in);

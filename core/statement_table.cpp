@@ -8,6 +8,7 @@
 #include "console/play.h"
 #include "console/print.h"
 #include "console/screen_editor.h"
+#include "console/screen_mode.h"
 #include "console/screen_statements.h"
 #include "console/sound_statements.h"
 #include "core/auto_command.h"
@@ -16,6 +17,7 @@
 #include "core/data_read.h"
 #include "core/delete_command.h"
 #include "core/error_handling.h"
+#include "core/keywords.h"
 #include "core/list_command.h"
 #include "core/on_statement.h"
 #include "core/renum.h"
@@ -34,6 +36,10 @@
 #include "files/random_io.h"
 #include "files/shell.h"
 #include "files/system_command.h"
+#include "graphics/circle.h"
+#include "graphics/paint.h"
+#include "graphics/points_lines.h"
+#include "graphics/view_window.h"
 #include "values/machine_access.h"
 #include "values/math_functions.h"
 #include "values/statements.h"
@@ -94,7 +100,7 @@ constexpr Entry kEntries[] = {
     {0, 0xAD, stmt_defint},        // DEFINT
     {0, 0xAE, stmt_defsng},        // DEFSNG
     {0, 0xAF, stmt_defdbl},        // DEFDBL
-    {0, 0xB0, stmt_line},          // LINE (LINE INPUT for now)
+    {0, 0xB0, stmt_line},          // LINE, LINE INPUT
     {0, 0xB1, stmt_while},         // WHILE
     {0, 0xB2, stmt_wend},          // WEND
     {0, 0xB3, stmt_call},          // CALL
@@ -113,6 +119,9 @@ constexpr Entry kEntries[] = {
     {0, 0xC3, stmt_bload},      // BLOAD
     {0, 0xC4, stmt_sound},         // SOUND
     {0, 0xC5, stmt_beep},          // BEEP
+    {0, 0xC6, graphics::stmt_pset},    // PSET
+    {0, 0xC7, graphics::stmt_preset},  // PRESET
+    {0, tok::Screen, stmt_screen},
     {0, 0xC9, stmt_key},           // KEY; KEY(n) ON/OFF/STOP
     {0, 0xCA, stmt_locate},        // LOCATE
     {0xFE, 0x81, stmt_files},   // FILES
@@ -129,8 +138,10 @@ constexpr Entry kEntries[] = {
     {0xFE, 0x8C, stmt_chain},   // CHAIN
     {0xFE, 0x8D, stmt_date},       // DATE$ =
     {0xFE, 0x8E, stmt_time},       // TIME$ =
+    {0xFE, 0x8F, graphics::stmt_paint},  // PAINT
     {0xFE, 0x90, stmt_com},        // COM(n) ON/OFF/STOP
     {0xFE, 0x93, stmt_play},       // PLAY; PLAY ON/OFF/STOP
+    {0xFE, 0x91, graphics::stmt_circle},  // CIRCLE
     {0xFE, 0x94, stmt_timer},      // TIMER ON/OFF/STOP
     {0xFE, 0x96, stmt_ioctl},   // IOCTL
     {0xFE, 0x97, stmt_chdir},   // CHDIR
@@ -139,10 +150,15 @@ constexpr Entry kEntries[] = {
     {0xFE, 0x9A, stmt_shell},   // SHELL
     {0xFE, 0x9B, stmt_environ}, // ENVIRON
     {0xFE, 0x9C, stmt_view},       // VIEW
+    {0xFE, 0x9D, graphics::stmt_window},  // WINDOW
     {0xFE, 0xA1, stmt_calls},      // CALLS
     {0xFE, 0xA4, stmt_noise},      // NOISE
     {0xFE, 0xA7, stmt_lock},       // LOCK
     {0xFE, 0xA8, stmt_unlock},     // UNLOCK
+    {0xFE, tok::xstmt::Palette, stmt_palette},
+    {0xFE, tok::xstmt::Lcopy, stmt_lcopy},
+    {0xFE, tok::xstmt::Pcopy, stmt_pcopy},
+    {0xFE, tok::xstmt::Term, stmt_term},
 };
 
 // Every token has at most one entry.

@@ -126,7 +126,7 @@ void mark_list(Interp& in, Marked& m) {
 Marked mark_common(Interp& in) {
   Marked m;
   const Workspace& ws = in.ws;
-  for (uint16_t rec = in.ProgramStart; ws.word(rec) > rec; rec = ws.word(rec)) {
+  for (uint16_t rec = in.ProgramStart; next_record(in, rec) != 0; rec = next_record(in, rec)) {
     bool quotes = false, data = false, rem = false;
     uint16_t p = static_cast<uint16_t>(rec + 4);
     for (uint32_t guard = 0; guard < 0x10000 && ws.byte(p) != 0; ++guard) {

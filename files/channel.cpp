@@ -125,7 +125,10 @@ uint8_t dev_width(Interp& in) {
 bool dev_wrap_state(Interp& in) {
   switch (current_device(in)) {
     case device::kKybd:
+      return console_wrap_pending(in);
     case device::kScrn:
+      // A SCRN: file narrower than the screen has filled its width when the cursor passed it.
+      if (dev_width(in) < in.ConsoleWidth) return in.ConsoleColumn >= dev_width(in);
       return console_wrap_pending(in);
     case device::kLpt1:
       return printer_column(in, 0) >= printer_width(in, 0);

@@ -160,6 +160,9 @@ void disk_open(FileBlock& f, const OpenRequest& r) {
   const bool random = r.mode == kRandomMode;
   uint16_t reclen =
       random ? (r.record_length ? r.record_length : kDefaultRecordLength) : kDefaultRecordLength;
+  // The default is held to the start-up maximum as a given length is: the record buffer is no
+  // longer than that, and a longer record would run over the next file block or the program.
+  if (random && reclen > in.MaxRecordLength) raise_error(Err::IllegalFunctionCall);
   bool created = false, write_only = false;
   uint16_t h = open_handle(f, r, created, write_only);
 

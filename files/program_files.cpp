@@ -414,7 +414,7 @@ void load_from(Interp& in, ProgramInput& file, LoadOptions o) {
 
 // The program as SAVE writes it with ",A": its listing, lines ended by CR LF.
 void write_listing(Interp& in, ProgramOutput& out) {
-  for (uint16_t rec = in.ProgramStart, next; (next = in.ws.word(rec)) > rec; rec = next) {
+  for (uint16_t rec = in.ProgramStart, next; (next = next_record(in, rec)) != 0; rec = next) {
     uint16_t n = in.ws.word(static_cast<uint16_t>(rec + 2));
     uint16_t text = static_cast<uint16_t>(rec + 4);
     std::string line = std::to_string(n);

@@ -7,6 +7,7 @@
 #include "core/text_reader.h"
 #include "files/device_table.h"
 #include "files/file_io.h"
+#include "graphics/block_transfer.h"
 #include "values/eval.h"
 
 namespace tarvic {
@@ -34,10 +35,12 @@ void record_io(Interp& in, bool put) {
 }  // namespace
 
 void stmt_get(Interp& in) {
+  if (graphics::is_graphics_block(in)) return graphics::graphics_get(in);
   record_io(in, false);
 }
 
 void stmt_put(Interp& in) {
+  if (graphics::is_graphics_block(in)) return graphics::graphics_put(in);
   record_io(in, true);
 }
 

@@ -36,26 +36,39 @@ uint8_t control_glyph(uint8_t c) {
   return c;
 }
 
-TextScreen::TextScreen(platform::Machine& hw) : hw_(hw) {
+TextScreen::TextScreen(MachineLayer& layer) : layer_(layer), hw_(layer.hw) {
+  display_start(layer_);
   start();
 }
 
 void TextScreen::start() {
-  video_mode_ = video().mode();
-  width_ = video().columns();
-  if (width_ != 40 && width_ != 80) width_ = 80;
-  active_page_ = visual_page_ = video().shown_page();
   shapes_ = monochrome() ? kMonoShapes : kColourShapes;
   program_visible_ = false;
   kind_ = CursorKind::Hidden;
-  scr_set_window(1, 1, width_, kScreenRows);
+  drawn_ = CursorKind::Hidden;
+  scr_set_window(1, 1, scr_width(), kScreenRows);
   key_line_on_ = false;
   view_print_bottom_ = 0;
 }
 
 void TextScreen::place(uint8_t row, uint8_t column) {
-  video().set_cursor_position(active_page_, static_cast<uint8_t>(row - 1),
-                              static_cast<uint8_t>(column - 1));
+  display_service(layer_, dsvc::SetCursor, static_cast<uint8_t>(row - 1),
+                  static_cast<uint8_t>(column - 1));
+}
+
+uint8_t TextScreen::text_colour() const {
+  return std::min(d().graphics_foreground, largest_colour(layer_));
+}
+
+void TextScreen::draw_cursor(CursorKind kind) {
+  place(drawn_row_, drawn_column_);
+  display_service(layer_, dsvc::DrawCursor, kind == CursorKind::Insert ? 0 : 1);
+}
+
+void TextScreen::hide_drawn_cursor() {
+  if (drawn_ == CursorKind::Hidden) return;
+  if (graphics()) draw_cursor(drawn_);
+  drawn_ = CursorKind::Hidden;
 }
 
 void TextScreen::show_shape(CursorKind kind) {
@@ -65,12 +78,22 @@ void TextScreen::show_shape(CursorKind kind) {
 }
 
 void TextScreen::scr_set_cursor(CursorKind kind, uint8_t row, uint8_t column) {
-  if (row == 0 || row > kScreenRows || column == 0 || column > width_) return;
+  if (row == 0 || row > kScreenRows || column == 0 || column > scr_width()) return;
+  hide_drawn_cursor();
   kind_ = kind;
   row_ = row;
   column_ = column;
   place(row, column);
-  if (video().text_mode()) show_shape(kind);
+  if (!graphics()) {
+    show_shape(kind);
+    return;
+  }
+  CursorKind k = kind == CursorKind::Program ? CursorKind::Hidden : kind;
+  if (k == CursorKind::Hidden) return;
+  drawn_ = k;
+  drawn_row_ = row;
+  drawn_column_ = column;
+  draw_cursor(k);
 }
 
 bool TextScreen::scr_cursor_shape(int visible, int start, int stop) {
@@ -87,24 +110,28 @@ bool TextScreen::scr_cursor_shape(int visible, int start, int stop) {
     auto e = static_cast<uint8_t>(stop);
     shapes_[1].end = shapes_[2].end = shapes_[3].end = e;
   }
-  if (video().text_mode()) show_shape(kind_);
+  if (!graphics()) show_shape(kind_);
   return true;
 }
 
 uint8_t TextScreen::scr_read_char(uint8_t row, uint8_t column, bool raw) {
-  if (row == 0 || row > kScreenRows || column == 0 || column > width_) return ' ';
+  if (row == 0 || row > kScreenRows || column == 0 || column > scr_width()) return ' ';
+  hide_drawn_cursor();
   place(row, column);
   kind_ = CursorKind::Hidden;
-  if (video().text_mode()) show_shape(kind_);
-  uint8_t c = video().read_char_attr(active_page_).ch;
+  if (!graphics()) show_shape(kind_);
+  auto c = static_cast<uint8_t>(display_service(layer_, dsvc::ReadChar));
   return c == 0 && !raw ? ' ' : c;
 }
 
 uint8_t TextScreen::scr_read_attr(uint8_t row, uint8_t column) {
-  if (row == 0 || row > kScreenRows || column == 0 || column > width_) return 0;
-  return video()
-      .cell(active_page_, static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1))
-      .attr;
+  if (row == 0 || row > kScreenRows || column == 0 || column > scr_width()) return 0;
+  auto r = static_cast<uint8_t>(row - 1), c = static_cast<uint8_t>(column - 1);
+  if (graphics()) {
+    hide_drawn_cursor();
+    return display_cell_colour(layer_, r, c);
+  }
+  return video().cell(active_page(), r, c).attr;
 }
 
 void TextScreen::scr_write_char(uint8_t row, uint8_t column, uint8_t ch) {
@@ -112,41 +139,61 @@ void TextScreen::scr_write_char(uint8_t row, uint8_t column, uint8_t ch) {
 }
 
 void TextScreen::scr_write_cell(uint8_t row, uint8_t column, uint8_t ch, uint8_t attr) {
-  if (row == 0 || row > kScreenRows || column == 0 || column > width_) return;
-  if (!video().text_mode()) return;  // text in the graphics modes is the display's own
+  if (row == 0 || row > kScreenRows || column == 0 || column > scr_width()) return;
+  hide_drawn_cursor();
   place(row, column);
-  video().write_char_attr(active_page_, ch, attr, 1);
+  // In a graphics mode text takes the graphics foreground colour.
+  display_service(layer_, dsvc::WriteChar, ch, graphics() ? text_colour() : attr, 1);
 }
 
 void TextScreen::scr_clear_eol(uint8_t row, uint8_t column) {
-  if (row == 0 || row > kScreenRows || column == 0 || column > width_) return;
+  if (row == 0 || row > kScreenRows || column == 0 || column > scr_width()) return;
+  hide_drawn_cursor();
   place(row, column);
-  video().write_char_attr(active_page_, ' ', blank_attribute_,
-                          static_cast<uint16_t>(width_ - column + 1));
+  display_service(layer_, dsvc::WriteChar, ' ', graphics() ? text_colour() : blank_attribute_,
+                  static_cast<uint16_t>(scr_width() - column + 1));
   place(row_, column_);
 }
 
 void TextScreen::scroll(bool up, uint8_t lines, uint8_t top, uint8_t left, uint8_t bottom,
                         uint8_t right) {
+  if (graphics()) {
+    hide_drawn_cursor();
+    display_service(layer_, up ? dsvc::ScrollUp : dsvc::ScrollDown, lines, blank_attribute_, top,
+                    left, bottom, right);
+    return;
+  }
   auto& v = video();
   uint16_t length = v.page_length();
-  if (!monochrome()) v.set_page_offset(static_cast<uint16_t>(active_page_ * length));
+  if (!monochrome()) v.set_page_offset(static_cast<uint16_t>(active_page() * length));
   if (up) {
     v.scroll_up(lines, blank_attribute_, top, left, bottom, right);
   } else {
     v.scroll_down(lines, blank_attribute_, top, left, bottom, right);
   }
-  if (!monochrome()) v.set_page_offset(static_cast<uint16_t>(visual_page_ * length));
+  if (!monochrome()) v.set_page_offset(static_cast<uint16_t>(visual_page() * length));
 }
 
 void TextScreen::scr_move_cells(uint8_t r1, uint8_t c1, uint8_t r2, uint8_t c2, uint8_t rows,
                                 uint8_t cells) {
   if (r1 == 0 || r2 == 0 || c1 == 0 || c2 == 0 || rows == 0 || cells == 0) return;
+  uint8_t width = scr_width();
   if (r1 == r2) {
     // Shift within the row, one cell at a time from the end that moves first.
-    int n = std::min<int>(cells, width_ - std::max(c1, c2) + 1);
+    int n = std::min<int>(cells, width - std::max(c1, c2) + 1);
     if (n <= 0) return;
     auto at = [&](int c) { return static_cast<uint8_t>(c); };
+    if (layer_.display.processor && c1 != c2) {
+      // One byte copy of the row's pixel lines, then spaces where the run has left.
+      hide_drawn_cursor();
+      vdp_shift_cells(layer_, static_cast<uint8_t>(r1 - 1), static_cast<uint8_t>(c1 - 1),
+                      static_cast<uint8_t>(c2 - 1), static_cast<uint8_t>(n));
+      int from = c2 > c1 ? c1 : std::max(c2 + n, int{c1});
+      int to = c2 > c1 ? std::min(int{c2}, c1 + n) : c1 + n;
+      for (int c = from; c < to; ++c) scr_write_cell(r1, at(c), ' ', blank_attribute_);
+      place(row_, column_);
+      return;
+    }
     if (c2 > c1) {
       for (int i = n - 1; i >= 0; --i) {
         scr_write_cell(r1, at(c2 + i), scr_read_char(r1, at(c1 + i), true),
@@ -165,13 +212,13 @@ void TextScreen::scr_move_cells(uint8_t r1, uint8_t c1, uint8_t r2, uint8_t c2, 
     place(row_, column_);
     return;
   }
-  if (cells >= width_) {
+  if (cells >= width) {
     if (r2 < r1) {
       scroll(true, static_cast<uint8_t>(r1 - r2), static_cast<uint8_t>(r2 - 1), 0,
-             static_cast<uint8_t>(r1 + rows - 2), static_cast<uint8_t>(width_ - 1));
+             static_cast<uint8_t>(r1 + rows - 2), static_cast<uint8_t>(width - 1));
     } else {
       scroll(false, static_cast<uint8_t>(r2 - r1), static_cast<uint8_t>(r1 - 1), 0,
-             static_cast<uint8_t>(r2 + rows - 2), static_cast<uint8_t>(width_ - 1));
+             static_cast<uint8_t>(r2 + rows - 2), static_cast<uint8_t>(width - 1));
     }
     return;
   }
@@ -180,7 +227,7 @@ void TextScreen::scr_move_cells(uint8_t r1, uint8_t c1, uint8_t r2, uint8_t c2, 
     int i = r2 > r1 ? rows - 1 - k : k;
     auto from = static_cast<uint8_t>(r1 + i), to = static_cast<uint8_t>(r2 + i);
     if (from > kScreenRows || to > kScreenRows) continue;
-    for (int c = 0; c < cells && c1 + c <= width_ && c2 + c <= width_; ++c) {
+    for (int c = 0; c < cells && c1 + c <= width && c2 + c <= width; ++c) {
       auto fc = static_cast<uint8_t>(c1 + c), tc = static_cast<uint8_t>(c2 + c);
       scr_write_cell(to, tc, scr_read_char(from, fc, true), scr_read_attr(from, fc));
     }
@@ -190,11 +237,20 @@ void TextScreen::scr_move_cells(uint8_t r1, uint8_t c1, uint8_t r2, uint8_t c2, 
 
 bool TextScreen::scr_clear(uint8_t n) {
   if (n > 2) return false;
+  bool processor = layer_.display.processor;
   if (n == 0) {
-    scroll(true, 0, 0, 0, kScreenRows - 2, static_cast<uint8_t>(width_ - 1));
+    hide_drawn_cursor();
+    if (processor)
+      vdp_clear_pages(layer_);
+    else
+      scroll(true, 0, 0, 0, kScreenRows - 2, static_cast<uint8_t>(scr_width() - 1));
     scr_set_cursor(CursorKind::Hidden, kScreenRows, 1);
   } else if (n == 2) {
-    scroll(true, 0, window_top_, window_left_, window_bottom_, window_right_);
+    hide_drawn_cursor();
+    if (processor)
+      vdp_clear_window(layer_, window_top_, window_bottom_);
+    else
+      scroll(true, 0, window_top_, window_left_, window_bottom_, window_right_);
   }
   return true;
 }
@@ -217,21 +273,39 @@ void TextScreen::set_border(uint8_t colour) {
   video().set_border(static_cast<uint8_t>(background_ >= 8 ? colour + 16 : colour));
 }
 
-void TextScreen::set_text_mode(uint8_t mode) {
-  video_mode_ = mode;
-  width_ = mode == 0 || mode == 1 || mode == 4 || mode == 5 ? 40 : 80;
-  foreground_ = 7;
-  background_ = 0;
-  attribute_ = 0x07;
-  reverse_attribute_ = 0x70;
-  blank_attribute_ = mode >= 4 && mode <= 6 ? 0 : 0x07;
-  video().set_mode(mode, true);
+void TextScreen::set_graphics_colours(uint8_t foreground, uint8_t background) {
+  d().graphics_foreground = foreground;
+  d().graphics_background = background;
+}
+
+void TextScreen::set_text_attributes(uint8_t attribute, uint8_t blank) {
+  attribute_ = attribute;
+  blank_attribute_ = blank;
+}
+
+void TextScreen::change_mode(uint8_t video_mode, uint8_t width, bool keep) {
+  hide_drawn_cursor();
+  if (is_processor_mode(video_mode)) {
+    foreground_ = 255;
+    background_ = 0;
+    attribute_ = reverse_attribute_ = blank_attribute_ = 0;
+  } else {
+    foreground_ = 7;
+    background_ = 0;
+    attribute_ = 0x07;
+    reverse_attribute_ = 0x70;
+    blank_attribute_ = is_memory_mapped_mode(video_mode) ? 0 : 0x07;
+  }
+  display_change_mode(layer_, video_mode, width);
+  shapes_ = monochrome() ? kMonoShapes : kColourShapes;
+  scr_set_window(1, 1, scr_width(), kScreenRows);
+  if (!keep) scr_clear(0);
 }
 
 bool TextScreen::scr_set_width(uint8_t width, uint8_t rows) {
   if (rows != kScreenRows || (width != 40 && width != 80)) return false;
-  if (width == width_ || monochrome()) return true;
-  uint8_t mode = video_mode_;
+  if (width == scr_width() || monochrome()) return true;
+  uint8_t mode = video_mode();
   if (mode <= 6) {
     mode ^= 2;
     if (mode == 7) mode = 6;
@@ -240,12 +314,9 @@ bool TextScreen::scr_set_width(uint8_t width, uint8_t rows) {
   } else {
     mode ^= 6;
   }
-  active_page_ = visual_page_ = 0;
-  if (mode > 7) return true;  // the display processor's modes are set by the display side
-  set_text_mode(mode);
-  width_ = width;
-  scr_set_window(1, 1, width_, kScreenRows);
-  scr_clear(0);
+  d().active_page = d().visual_page = 0;
+  if (mode == 4) d().burst = true;
+  change_mode(mode, width, false);
   shapes_[3] = CursorShape{6, 7};
   return true;
 }
@@ -259,10 +330,11 @@ void TextScreen::key_line_show(SoftKeySlots keys) {
   uint8_t reverse = background_ == 0 ? packed_attribute(0, 7) : packed_attribute(7, 0);
   uint8_t column = 1;
   auto put = [&](uint8_t ch, uint8_t attr) {
-    if (column > width_) return;
+    if (column > scr_width()) return;
     scr_write_cell(kScreenRows, column++, ch, attr);
   };
-  for (unsigned k = 1; k <= label_count(width_); ++k) {
+  hide_drawn_cursor();
+  for (unsigned k = 1; k <= label_count(scr_width()); ++k) {
     std::string number = std::to_string(k);
     for (char d : number) put(static_cast<uint8_t>(d), normal);
     unsigned label = kLabelWidth - (number.size() - 1);
@@ -273,7 +345,7 @@ void TextScreen::key_line_show(SoftKeySlots keys) {
     for (; i < label; ++i) put(' ', normal);
     put(' ', normal);
   }
-  while (column <= width_) put(' ', blank_attribute_);
+  while (column <= scr_width()) put(' ', blank_attribute_);
   place(row_, column_);
 }
 
@@ -282,6 +354,15 @@ void TextScreen::scr_end(uint8_t row) {
   scr_clear_eol(kScreenRows, 1);
   scr_set_cursor(CursorKind::Normal,
                  row < kScreenRows ? static_cast<uint8_t>(row + 1) : kScreenRows, 1);
+  hide_drawn_cursor();
+  // The start-up mode comes back when the program has set another one.
+  if (display_end(layer_)) {
+    foreground_ = 7;
+    background_ = 0;
+    attribute_ = blank_attribute_ = 0x07;
+    reverse_attribute_ = 0x70;
+    show_shape(CursorKind::Normal);
+  }
 }
 
 bool TextScreen::stdin_read_byte(uint8_t& b) {

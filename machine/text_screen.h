@@ -2,13 +2,16 @@
 // cursor (position, kind and shape), blanking, moving runs of cells and scrolling, clearing,
 // the text colours, the function-key line on row 25, the screen side of WIDTH, and the two
 // byte channels used when standard input or output is redirected. It draws through the BIOS
-// video services of the stand-in machine (platform/video.h); the screen editor above it keeps
-// the logical lines.
+// video services of the stand-in machine (platform/video.h) in the text modes and through
+// `display_service` (machine/display.h) in the graphics modes, where the text cursor is drawn
+// into the picture by exclusive-OR; the screen editor above it keeps the logical lines.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "machine/display.h"
+#include "machine/machine_layer.h"
 #include "platform/machine.h"
 
 namespace tarvic::machine {
@@ -38,7 +41,8 @@ constexpr uint8_t packed_attribute(uint8_t foreground, uint8_t background) {
 
 class TextScreen {
  public:
-  explicit TextScreen(platform::Machine& hw);
+  // Starts the display (machine/display.h) and then the driver.
+  explicit TextScreen(MachineLayer& layer);
   TextScreen(const TextScreen&) = delete;
   TextScreen& operator=(const TextScreen&) = delete;
 
@@ -66,7 +70,7 @@ class TextScreen {
   // 0 the whole screen but row 25, 1 nothing but the page bookkeeping, 2 the text window.
   bool scr_clear(uint8_t n);
   void scr_set_window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
-  uint8_t scr_width() const { return width_; }
+  uint8_t scr_width() const { return d().width; }
   uint8_t scr_rows() const { return kScreenRows; }
 
   // Colours: the text foreground (0-31) and background (0-15), and the border.
@@ -98,9 +102,20 @@ class TextScreen {
   void stdout_write(uint8_t b);
   void stdout_write(uint8_t a, uint8_t b);
 
-  uint8_t video_mode() const { return video_mode_; }
-  uint8_t active_page() const { return active_page_; }
-  uint8_t visual_page() const { return visual_page_; }
+  // The mode change as a whole (SCREEN and WIDTH): the text colours of the new mode, the
+  // display's mode change, the screen cleared unless `keep`; the cursor is the caller's.
+  void change_mode(uint8_t video_mode, uint8_t width, bool keep);
+  // The graphics mode's colours (COLOR in graphics modes): the foreground also draws text.
+  void set_graphics_colours(uint8_t foreground, uint8_t background);
+  void set_text_attributes(uint8_t attribute, uint8_t blank);
+  // Removes the text cursor drawn into a graphics picture (nothing in text modes).
+  void hide_drawn_cursor();
+
+  uint8_t video_mode() const { return d().video_mode; }
+  uint8_t active_page() const { return d().active_page; }
+  uint8_t visual_page() const { return d().visual_page; }
+  bool graphics() const { return !is_text_mode(d().video_mode); }
+  MachineLayer& layer() { return layer_; }
   CursorKind cursor_kind() const { return kind_; }
   uint8_t cursor_row() const { return row_; }
   uint8_t cursor_column() const { return column_; }
@@ -108,17 +123,23 @@ class TextScreen {
 
  private:
   platform::Video& video() { return hw_.video; }
+  DisplayState& d() { return layer_.display; }
+  const DisplayState& d() const { return layer_.display; }
+  // The colour text is drawn with in a graphics mode: the graphics foreground, clamped.
+  uint8_t text_colour() const;
+  void draw_cursor(CursorKind kind);
   // Moves the BIOS cursor of the active page to a cell (1-based) without changing the kind.
   void place(uint8_t row, uint8_t column);
   void show_shape(CursorKind kind);
   // A scroll of the active page: the page-offset word points there for its duration.
   void scroll(bool up, uint8_t lines, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);
-  void set_text_mode(uint8_t mode);
-  bool monochrome() const { return video_mode_ == 7; }
+  bool monochrome() const { return d().video_mode == 7; }
 
+  MachineLayer& layer_;
   platform::Machine& hw_;
-  uint8_t video_mode_ = 3, width_ = 80, active_page_ = 0, visual_page_ = 0;
   CursorKind kind_ = CursorKind::Hidden;
+  CursorKind drawn_ = CursorKind::Hidden;  // the cursor drawn into a graphics picture
+  uint8_t drawn_row_ = 1, drawn_column_ = 1;
   uint8_t row_ = 1, column_ = 1;
   std::array<CursorShape, 4> shapes_{};
   bool program_visible_ = false;

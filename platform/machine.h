@@ -1,19 +1,26 @@
 // The whole stand-in machine: memory, the console handles, DOS and its files, the printer, the
-// interrupt vectors, the BIOS, the keyboard and the clock. One per interpreter run.
+// interrupt vectors, the BIOS, the keyboard, the clock, the display and sound devices, the game
+// port and the processor. One per interpreter run.
 #pragma once
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/audio_synth.h"
 #include "platform/bios.h"
+#include "platform/cga_adapter.h"
 #include "platform/clock.h"
+#include "platform/cpu.h"
 #include "platform/dos.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
+#include "platform/game_port.h"
 #include "platform/host_console.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "platform/pic.h"
 #include "platform/port_bus.h"
 #include "platform/printer_file.h"
 #include "platform/sound_generator.h"
@@ -21,13 +28,17 @@
 #include "platform/sound_timeline.h"
 #include "platform/speaker_gate.h"
 #include "platform/timer.h"
+#include "platform/uart.h"
+#include "platform/vdp.h"
 #include "platform/video.h"
 
 namespace tarvic::platform {
 
 struct Machine {
   Memory memory;
-  PortBus ports;  // in8/out8 to the devices behind the I/O ports
+  PortBus ports;              // in8/out8 to the devices behind the I/O ports
+  GamePort game_port{ports};  // 0x201: the joysticks the front end attaches
+  Cpu cpu{memory, ports};     // runs the machine-code routines of USR, CALL and CALLS
   HostConsole console;
   Dos dos{memory, console};
   DosFiles files;       // the file services of DOS on the host folders
@@ -63,9 +74,32 @@ struct Machine {
   // The front end's hand-over of the screen and keyboard to a program SHELL starts: called
   // with true before it runs and with false once it has ended (empty: nothing to hand over).
   std::function<void(bool)> host_hand_over;
+  Pic pic;  // the interrupt controller, ports 0x20 and 0x21
+  // The serial ports: COM1 at 0x3F8 on line 4, COM2 at 0x2F8 on line 3; a port without a link
+  // is absent, and the BIOS data area lists only the ports there are.
+  std::array<std::unique_ptr<Uart>, 2> com;
+  void attach_serial(int port, std::unique_ptr<SerialLink> link) {
+    static constexpr uint16_t kBase[2] = {0x3F8, 0x2F8};
+    static constexpr uint8_t kLine[2] = {4, 3};
+    if (com[port]) ports.detach(*com[port]);
+    com[port] = std::make_unique<Uart>(kBase[port], kLine[port], pic, std::move(link));
+    ports.attach(kBase[port], static_cast<uint16_t>(kBase[port] + 7), *com[port]);
+    memory.set_word(0x400 + 2 * static_cast<uint32_t>(port), kBase[port]);
+  }
+  // The front end's last look at the picture, called when the program's end is about to set
+  // the start-up mode again (empty: nobody looks).
+  std::function<void()> last_picture;
+  Vdp vdp;                        // the display processor, ports 0x3C0-0x3C3
+  CgaAdapter cga{memory, clock};  // CRTC, mode, colour and status: 0x3B4-0x3BA, 0x3D4-0x3DA
   Machine(int in_fd = 0, int out_fd = 1) : console(in_fd, out_fd) {
     build_environment(memory, Dos::kPspSegment, host_environment());
+    ports.attach(vdp::kData, vdp::kIndirect, vdp);
+    ports.attach(cga::kMonoCrtcIndex, cga::kMonoStatus, cga);
+    ports.attach(cga::kCrtcIndex, cga::kStatus, cga);
+    ports.attach(Pic::kCommand, Pic::kMask, pic);
   }
+  Machine(const Machine&) = delete;  // the port bus points into it
+  Machine& operator=(const Machine&) = delete;
 };
 
 }  // namespace tarvic::platform

@@ -16,6 +16,8 @@
 #include "files/dos_commands_erdev.h"
 #include "files/environ.h"
 #include "files/file_io.h"
+#include "graphics/points_lines.h"
+#include "graphics/view_window.h"
 #include "core/trap_statements.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
@@ -74,7 +76,7 @@ constexpr FunctionEntry kStatementFunctions[] = {
     {xstmt::Date, "DATE$", Own, fn_date},        {xstmt::Time, "TIME$", Own, fn_time},
     {xstmt::Play, "PLAY", Own, fn_play},       {xstmt::Timer, "TIMER", Own, fn_timer},
     {xstmt::Erdev, "ERDEV", Own, fn_erdev},      {xstmt::Ioctl, "IOCTL", Own, fn_ioctl},
-    {xstmt::Environ, "ENVIRON", Own, fn_environ}, {xstmt::Pmap, "PMAP", Own, not_built},
+    {xstmt::Environ, "ENVIRON", Own, fn_environ}, {xstmt::Pmap, "PMAP", Own, graphics::fn_pmap},
 };
 
 // One-byte keywords that start an operand. INPUT is INPUT$ and SCREEN the SCREEN function.
@@ -89,7 +91,7 @@ constexpr FunctionEntry kKeywordFunctions[] = {
     {tok::Instr, "INSTR", Own, fn_instr},
     {tok::Varptr, "VARPTR", Own, fn_varptr},
     {tok::Csrlin, "CSRLIN", Own, fn_csrlin},
-    {tok::Point, "POINT", Own, not_built},
+    {tok::Point, "POINT", Own, graphics::fn_point},
     {tok::Inkey, "INKEY$", Own, fn_inkey},
 };
 

@@ -1,5 +1,7 @@
 #include "values/machine_access.h"
 
+#include <vector>
+
 #include "core/control_flow.h"
 #include "core/error.h"
 #include "core/event_traps.h"
@@ -9,6 +11,7 @@
 #include "platform/interrupts.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
+#include "values/machine_code.h"
 #include "values/variables.h"
 
 namespace tarvic {
@@ -44,27 +47,25 @@ bool wait_broken(Interp& in, uint16_t port) {
   return in.layer.attention && !event_poll(in);
 }
 
-// The routine at DefSeg:offset would be far-called here.
-[[noreturn]] void call_machine_code() {
-  raise_error(Err::IllegalFunctionCall);
-}
-
 // CALL and CALLS: the routine's variable, then the variables whose addresses it receives. They
-// differ only in what they would push for each (CALL the offset, CALLS the segment too).
-void call_statement(Interp& in) {
+// differ only in what they push for each: CALL the offset, CALLS the segment too.
+void call_statement(Interp& in, bool far_pointers) {
   check_unprotected(in);
   VarRef routine = find_var(in, VarMode::SimpleOnly);
   if (routine.type == ValueType::String) raise_error(Err::TypeMismatch);
-  value_to_address(in, load_var(in, routine));
+  uint16_t offset = value_to_address(in, load_var(in, routine));
   stack_check(in, 32);
+  std::vector<uint16_t> words;
   if (current_char(in) == '(') {
     do {
       next_char(in);
-      find_var(in);
+      VarRef arg = find_var(in);
+      if (far_pointers) words.push_back(in.ws.segment());
+      words.push_back(arg.addr);
     } while (current_char(in) == ',');
     expect_char(in, ')');
   }
-  call_machine_code();
+  call_routine(in, offset, words);
 }
 
 }  // namespace
@@ -142,16 +143,17 @@ Value fn_usr(Interp& in, FnArgs&) {
   Value x = eval_paren(in);
   expect_char(in, ')');
   if (x.is_string()) string_free_temp(in, x.desc);
-  if (in.ws.word(usr_entry(n)) == vfixed::kUsrUndefined) raise_error(Err::IllegalFunctionCall);
-  call_machine_code();
+  uint16_t offset = in.ws.word(usr_entry(n));
+  if (offset == vfixed::kUsrUndefined) raise_error(Err::IllegalFunctionCall);
+  return usr_routine(in, offset, x);
 }
 
 void stmt_call(Interp& in) {
-  call_statement(in);
+  call_statement(in, false);
 }
 
 void stmt_calls(Interp& in) {
-  call_statement(in);
+  call_statement(in, true);
 }
 
 }  // namespace tarvic

@@ -1,9 +1,6 @@
 // Reaching outside the interpreter's values: DEF SEG, PEEK and POKE on the machine's memory at
 // DefSeg:address, INP, OUT and WAIT on the I/O ports, DEF USR, USR, CALL and CALLS.
-//
-// This interpreter cannot run machine code. USR, CALL and CALLS read and check their arguments
-// as designed (the protection rule, a missing DEF USR, variables only, the brackets) and then
-// raise error 5 "Illegal function call" where the routine would be called.
+// USR, CALL and CALLS run their routines on the stand-in's processor (values/machine_code.h).
 #pragma once
 #include <cstdint>
 

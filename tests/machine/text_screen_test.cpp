@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "machine/machine_layer.h"
 #include "platform/machine.h"
 
 namespace tarvic::machine {
@@ -40,7 +41,8 @@ class TextScreenTest : public ::testing::Test {
   }
 
   platform::Machine hw{-1, -1};
-  TextScreen screen{hw};
+  MachineLayer layer{hw};
+  TextScreen screen{layer};
 };
 
 TEST_F(TextScreenTest, StartsInEightyColumnTextWithBlankCells) {

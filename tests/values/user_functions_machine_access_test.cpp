@@ -1,5 +1,5 @@
 // Machine access: OUT, INP and WAIT against a device on the port bus, PEEK and POKE at DefSeg,
-// the protection rule, DEF USR.
+// the protection rule, DEF USR, a routine's own port accesses.
 #include <string>
 #include <vector>
 
@@ -109,9 +109,40 @@ TEST_F(MachineAccessTest, DefUsrFillsTheTableEntryOfItsDigit) {
   EXPECT_EQ(statement_error("DEF USR=-2", stmt_def), 0);
   EXPECT_EQ(in.ws.word(vfixed::kUsrTable + 6), 0x1234);
   EXPECT_EQ(in.ws.word(vfixed::kUsrTable), 0xFFFE);
-  // A defined routine cannot run here: error 5 after the argument is read.
-  EXPECT_EQ(eval_error("USR3(1)"), static_cast<int>(Err::IllegalFunctionCall));
+  // The routine at 0x1234 is a far return: USR gives back its argument.
+  in.ws.set_byte(0x1234, 0xCB);
+  EXPECT_EQ(show("USR3(7)"), " 7");
   EXPECT_EQ(eval_error("USR3(\"A\""), static_cast<int>(Err::Syntax));
+  EXPECT_EQ(eval_error("USR4(1)"), static_cast<int>(Err::IllegalFunctionCall));
+}
+
+// A routine's OUT and IN reach the devices on the port bus, as OUT and INP do.
+TEST_F(MachineAccessTest, RoutineOutAndInReachTheDevice) {
+  ChangingPort port(0x5A, 0x5A, 0);
+  in.machine.ports.attach(0x3C8, 0x3CA, port);
+  // mov al,200 / mov dx,3C9h / out dx,al / inc dx / in al,dx / xor ah,ah / mov bx,ax
+  // call far [si+4] / retf
+  const uint8_t routine[] = {0xB0, 0xC8, 0xBA, 0xC9, 0x03, 0xEE, 0x42, 0xEC,
+                             0x30, 0xE4, 0x89, 0xC3, 0xFF, 0x5C, 0x04, 0xCB};
+  for (size_t i = 0; i < sizeof routine; ++i)
+    in.ws.set_byte(static_cast<uint16_t>(0x2000 + i), routine[i]);
+  EXPECT_EQ(statement_error("DEF USR=&H2000", stmt_def), 0);
+  EXPECT_EQ(show("USR(0)"), " 90");
+  ASSERT_EQ(port.writes.size(), 1u);
+  EXPECT_EQ(port.writes[0], (std::pair<uint16_t, uint8_t>{0x3C9, 200}));
+}
+
+// The protection rule holds for USR, CALL and CALLS before anything runs.
+TEST_F(MachineAccessTest, ProtectedProgramRefusesRoutinesInDirectMode) {
+  in.ws.set_byte(0x2000, 0xCB);
+  EXPECT_EQ(statement_error("DEF USR=&H2000", stmt_def), 0);
+  in.ProtectedProgram = true;
+  const int illegal = static_cast<int>(Err::IllegalFunctionCall);
+  EXPECT_EQ(eval_error("USR(1)"), illegal);
+  EXPECT_EQ(statement_error("LET R=&H2000", stmt_let), 0);
+  EXPECT_EQ(statement_error("CALL R", stmt_call), illegal);
+  in.CurrentLine = 10;  // a running program may
+  EXPECT_EQ(statement_error("CALL R", stmt_call), 0);
 }
 
 }  // namespace
