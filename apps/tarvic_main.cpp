@@ -24,6 +24,7 @@ tarvic::frontend::FrontendOptions frontend_options(const tarvic::HostOptions& o)
   f.display = tarvic::frontend::parse_display(o.display).value_or(tarvic::frontend::Display::Auto);
   f.keys_file = o.keys_file;
   f.dump_file = o.dump_file;
+  f.screenshot_file = o.screenshot_file;
   return f;
 }
 

@@ -72,7 +72,11 @@ void pump_sound(Machine& m) {
 }
 
 void idle_wait(Machine& m) {
-  m.clock.idle();
+  if (m.host_idle && !m.clock.is_virtual()) {
+    m.host_idle(m.clock.next_tick_time());
+  } else {
+    m.clock.idle();
+  }
   service_interrupts(m);
 }
 

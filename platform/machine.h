@@ -3,6 +3,7 @@
 // port and the processor. One per interpreter run.
 #pragma once
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -58,6 +59,10 @@ struct Machine {
   // The front end's look at its host input, run first whenever interrupts are serviced: it
   // pushes the keys that arrived into `keyboard` without blocking.
   std::function<void()> host_poll;
+  // The front end's wait when the interpreter has nothing to do until the next tick (host
+  // clock only): it may take host input meanwhile and return early when some arrives. Empty:
+  // the clock sleeps.
+  std::function<void(std::chrono::steady_clock::time_point)> host_idle;
   Video video{memory};  // INT 10h and the text memory at B800
   // The sound side: the devices post their changes, stamped with the machine time, on the
   // timeline; `synth` renders them (pump_sound, run whenever interrupts are serviced).
@@ -87,7 +92,7 @@ struct Machine {
     memory.set_word(0x400 + 2 * static_cast<uint32_t>(port), kBase[port]);
   }
   // The front end's last look at the picture, called when the program's end is about to set
-  // the start-up mode again (empty: nobody looks).
+  // the start-up mode again, and first thing on the exit path (empty: nobody looks).
   std::function<void()> last_picture;
   Vdp vdp;                        // the display processor, ports 0x3C0-0x3C3
   CgaAdapter cga{memory, clock};  // CRTC, mode, colour and status: 0x3B4-0x3BA, 0x3D4-0x3DA
