@@ -7,6 +7,7 @@
 #include "core/control_flow.h"
 #include "core/error.h"
 #include "core/interp.h"
+#include "core/joystick_functions.h"
 #include "core/keywords.h"
 #include "core/statement_loop.h"
 #include "machine/machine_layer.h"
@@ -80,6 +81,7 @@ bool event_poll(Interp& in) {
   com_trap_poll(in);
   if (m.tick.installed && machine::timer_request(m, machine::timerreq::Poll) == -1)
     trap_event(in, trap::Timer);
+  strig_event_poll(in);
   if (m.sound.play_event) {  // the note player's PLAY event (threshold reached)
     m.sound.play_event = false;
     trap_event(in, trap::Play);
