@@ -32,10 +32,6 @@ namespace tarvic {
 
 namespace {
 
-Value not_built(Interp&, FnArgs&) {
-  raise_error(Err::Syntax);
-}
-
 namespace fn = tok::fn;
 namespace xfn = tok::xfn;
 namespace xstmt = tok::xstmt;
