@@ -94,6 +94,15 @@ void AudioSynth::skip(uint64_t until) {
   hp_in_ = hp_out_ = 0;
 }
 
+void AudioSynth::restart() {
+  while (!timeline_.empty()) {
+    apply(timeline_.front());
+    timeline_.pop();
+  }
+  next_ = 0;
+  hp_in_ = hp_out_ = 0;
+}
+
 void AudioSynth::restart_envelope() {
   env_count_ = 0;
   env_step_ = 0;
