@@ -95,7 +95,7 @@ uint8_t read_char(MachineLayer& m) {
   std::array<uint8_t, 8> rows;
   for (uint8_t line = 0; line < kCellLines; ++line)
     rows[line] = cell_line_bits(m, d.cell_row, d.cell_column, line);
-  return match_glyph(m.hw.memory, rows);
+  return match_glyph(m.hw.memory, rows, kFontAddress);
 }
 
 // Exclusive-ORs the lower 4 pixel lines of the cursor cell (all 8 when full) with the text

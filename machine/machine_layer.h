@@ -68,8 +68,8 @@ class MachineLayer {
   TickHook tick;
   uint8_t play_threshold = 0;  // ON PLAY(n): for the music player
 
-  DisplayState display;             // the display's modes and the graphics primitives' state
-  uint16_t workspace_segment = 0;   // where the graphics block transfers find their arrays
+  DisplayState display;            // the display's modes and the graphics primitives' state
+  uint16_t workspace_segment = 0;  // where the graphics block transfers find their arrays
 
   // Vector bookkeeping.
   bool started = false;
