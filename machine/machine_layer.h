@@ -89,8 +89,8 @@ class MachineLayer {
   uint8_t play_threshold = 0;  // ON PLAY(n): for the music player
   SoundState sound;            // the note player (machine/sound.h)
 
-  DisplayState display;             // the display's modes and the graphics primitives' state
-  uint16_t workspace_segment = 0;   // where the graphics block transfers find their arrays
+  DisplayState display;            // the display's modes and the graphics primitives' state
+  uint16_t workspace_segment = 0;  // where the graphics block transfers find their arrays
 
   // Vector bookkeeping.
   bool started = false;
