@@ -146,6 +146,11 @@ class Vdp : public PortDevice {
   uint8_t read_status();
   void advance_address();
 
+  struct RowSpan {
+    int first, count;
+  };
+  static RowSpan row_span(const Walk& w, int line_bytes);
+
   void start_command(uint8_t code);
   uint16_t coordinate(uint8_t low_reg, uint16_t mask) const;
   Walk walk_from(uint8_t x_reg, bool bytes) const;
@@ -161,7 +166,6 @@ class Vdp : public PortDevice {
   uint8_t pixel(int x, int y) const;
   void set_pixel(int x, int y, uint8_t colour, uint8_t logic);
   uint32_t line_address(int y) const;
-  bool byte_in_line(int bx) const { return bx >= 0 && bx < format().line_bytes; }
 
   MemoryBytes memory_{};
   RegisterBytes regs_{};
