@@ -21,8 +21,8 @@ struct HostOption {
 };
 
 bool set_display(HostOptions& o, const std::string& v, std::string& error) {
-  if (v != "terminal" && v != "none") {
-    error = "tarvic: --display takes terminal or none, not '" + v + "'";
+  if (v != "window" && v != "terminal" && v != "none") {
+    error = "tarvic: --display takes window, terminal or none, not '" + v + "'";
     return false;
   }
   o.display = v;
@@ -64,9 +64,25 @@ constexpr HostOption kHostOptions[] = {
        o.lpt3 = v;
        return true;
      }},
-    {"--display", "terminal|none",
-     "terminal: the screen drawn in the terminal (the default when standard input and output "
-     "are terminals); none: nothing shown, standard input and output read and written as files",
+    {"--com1", "SPEC",
+     "attach COM1: to loop (a loopback plug), pty (a pseudo-terminal, its path printed on "
+     "standard error), tcp:HOST:PORT (connect out), listen:PORT (accept one connection on "
+     "127.0.0.1) or a host serial device path; without it the machine has no COM1:",
+     false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.com[0] = v;
+       return true;
+     }},
+    {"--com2", "SPEC", "attach COM2: in the same way", false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.com[1] = v;
+       return true;
+     }},
+    {"--display", "window|terminal|none",
+     "window: the screen in a window of its own (the default when a display is there and "
+     "standard input and output are terminals); terminal: the screen drawn in the terminal (the "
+     "default at a terminal without a display); none: nothing shown, standard input and output "
+     "read and written as files",
      false, set_display},
     {"--keys", "FILE",
      "type the keys of a key script (see README) as the interpreter reads keys; the screen is "
@@ -79,6 +95,14 @@ constexpr HostOption kHostOptions[] = {
     {"--dump-screen", "FILE", "at the end, write the 25 text rows to FILE", false,
      [](HostOptions& o, const std::string& v, std::string&) {
        o.dump_file = v;
+       return true;
+     }},
+    {"--screenshot", "FILE.png",
+     "at the end, write the picture as the program left it to FILE.png (the mode's own pixels; "
+     "works with every display, none included)",
+     false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.screenshot_file = v;
        return true;
      }},
     {"--state", "FILE|none",

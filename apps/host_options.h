@@ -14,11 +14,13 @@ struct HostOptions {
   std::string host_program;  // a program named by a host path ("" = none)
   std::string printer_file;  // where the standard printer writes ("" = the default)
   std::string lpt2, lpt3;    // --lpt2, --lpt3: targets of their own ("" = the standard one)
-  std::string display;       // --display: "terminal" or "none" ("" = chosen at start-up)
+  std::string com[2];        // --com1, --com2: what the serial ports are plugged into
+  std::string display;       // --display: "window", "terminal" or "none" ("" = chosen at start-up)
   std::string keys_file;     // --keys: a key script to type
   std::string dump_file;     // --dump-screen: the text rows are written there at the end
-  std::string fault;         // tests only: a DOS fault to inject ("" = none)
-  std::string state_file;    // --state: the machine-state file ("" = the default, "none")
+  std::string screenshot_file;  // --screenshot: the picture is written there at the end (PNG)
+  std::string fault;            // tests only: a DOS fault to inject ("" = none)
+  std::string state_file;       // --state: the machine-state file ("" = the default, "none")
   // --drive X=PATH: drive letters mapped to host folders, in the order given.
   std::vector<std::pair<char, std::string>> drives;
   bool virtual_clock = false;  // --virtual-clock: time follows the statements executed

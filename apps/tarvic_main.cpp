@@ -23,6 +23,7 @@ tarvic::frontend::FrontendOptions frontend_options(const tarvic::HostOptions& o)
   f.display = tarvic::frontend::parse_display(o.display).value_or(tarvic::frontend::Display::Auto);
   f.keys_file = o.keys_file;
   f.dump_file = o.dump_file;
+  f.screenshot_file = o.screenshot_file;
   return f;
 }
 
@@ -63,6 +64,16 @@ int main(int argc, char** argv) {
   const std::string state = tarvic::platform::machine_state_path(opts->state_file);
   tarvic::platform::restore_machine_state(state, machine->vdp, "tarvic");
   if (!opts->printer_file.empty()) machine->printer.set_path(opts->printer_file);
+  for (int port = 0; port < 2; ++port) {
+    if (opts->com[port].empty()) continue;
+    std::string name = "COM" + std::to_string(port + 1);
+    auto link = tarvic::platform::make_serial_link(opts->com[port], name, error);
+    if (!link) {
+      std::fprintf(stderr, "tarvic: --com%d: %s\n", port + 1, error.c_str());
+      return 2;
+    }
+    machine->attach_serial(port, std::move(link));
+  }
   if (!opts->lpt2.empty()) {
     machine->lpt2.set_path(opts->lpt2);
     machine->lpt2_routed = true;

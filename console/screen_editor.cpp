@@ -41,6 +41,8 @@ constexpr std::array<std::string_view, 26> kAltKeywords = {
 constexpr uint8_t kCodeEnd = 0x0E;
 constexpr uint16_t kCtrlBreak = 0xFF03, kPlainFE = 0xFF10, kPlain80 = 0x8080;
 constexpr uint8_t kFirstFunctionKey = 0x20, kLastFunctionKey = 0x29;
+// The extended keys the editor gives a meaning: they reach programs as CHR$(0) and the scan code.
+constexpr uint16_t kPgUpScan = 0x49, kPgDnScan = 0x51;
 
 uint8_t col(const Interp& in) {
   return static_cast<uint8_t>(in.ConsoleColumn + 1);
@@ -166,7 +168,11 @@ void end_read(Interp& in, const std::string& line, bool keep_cursor) {
 bool take_key(Interp& in, EditorKey k, bool& cancelled) {
   switch (k.kind) {
     case EditorKeyKind::None:
+      return false;
     case EditorKeyKind::Extended:
+      // PgUp and PgDn show the program lines around the one under the cursor.
+      if (k.value == kPgUpScan || k.value == kPgDnScan)
+        editor_code(in, k.value == kPgUpScan ? 0x18 : 0x19);
       return false;
     case EditorKeyKind::Byte:
       if (k.value == '\r') return true;
@@ -305,13 +311,18 @@ bool edit_line(Interp& in, uint16_t number, bool at_error) {
   std::string head = std::to_string(number);
   if (number != 0 && in.ws.byte(text) != '\t') head.push_back(' ');
   console_write(in, head);
+  // Written as a listing: a line feed in the text continues the logical line on a new row.
+  bool was_listing = e.listing;
+  e.listing = true;
   for (size_t i = 0; i < listed.size(); ++i) {
+    if (listed[i] == '\n') editor_code(in, 0x05);  // as LIST: nothing of the old row stays
     console_put_char(in, static_cast<uint8_t>(listed[i]));
     if (at_error && d.error_column >= 0 && i == static_cast<size_t>(d.error_column)) {
       e.edit_row = e.placed_row;
       e.edit_col = e.placed_col;
     }
   }
+  e.listing = was_listing;
   // What stood on the screen after the listed text goes with it.
   editor_code(in, 0x05);
   if (!screen_editor_active(in)) {

@@ -39,6 +39,11 @@ bool edit_line(Interp& in, uint16_t number, bool at_error = false);
 // After "Ok" that follows a syntax error in a program line: that line is shown for editing.
 void show_syntax_error_line(Interp& in);
 
+// Editor codes 0x18 (`before`) and 0x19: the program line before or after the one whose number
+// begins the logical line under the cursor, shown on rows opened above or below it, with the
+// cursor at its start. Nothing without a number, a neighbour, or with a protected program.
+void editor_show_neighbour(Interp& in, bool before);
+
 // EDIT n (token 0xA6).
 void stmt_edit(Interp& in);
 

@@ -279,7 +279,7 @@ void tab(Interp& in, bool write_blanks) {
 
 void line_feed(Interp& in, bool after_cr) {
   EditorState& e = ed(in);
-  if (!after_cr && e.insert) {
+  if (!after_cr && (e.insert || e.listing)) {
     // Split: the rest of the row moves to a new row, continued by a line feed.
     uint8_t r = e.row, c = wrap_pending(in) ? static_cast<uint8_t>(e.right + 1) : col(in);
     std::vector<Cell> cells;
@@ -433,6 +433,10 @@ void editor_code(Interp& in, uint8_t code, bool after_cr) {
       return;
     case 0x17:
       for (int n = to_next_word(in); n > 0; --n) delete_at(in, e.row, col(in));
+      return;
+    case 0x18:
+    case 0x19:
+      if (e.reading) editor_show_neighbour(in, code == 0x18);
       return;
     case 0x1A:
       clear_to_window_end(in);

@@ -1,5 +1,7 @@
 #include "core/event_traps.h"
 
+#include "files/device_com.h"
+
 #include "console/console_output.h"
 #include "core/control_flow.h"
 #include "core/error.h"
@@ -73,6 +75,7 @@ bool event_poll(Interp& in) {
     else if (r >= 1 && r <= 20)
       trap_event(in, static_cast<uint8_t>(r - 1));
   }
+  com_trap_poll(in);
   if (m.tick.installed && machine::timer_request(m, machine::timerreq::Poll) == -1)
     trap_event(in, trap::Timer);
   return true;

@@ -11,6 +11,7 @@ namespace tarvic {
 
 void exit_interpreter(Interp& in, ExitKind kind) {
   if (kind == ExitKind::System) close_all_files_quietly(in);
+  if (in.machine.last_picture) in.machine.last_picture();
   // A text stream ends with a line end.
   if (in.StdoutRedirected) console_ensure_new_line(in);
   in.Screen.scr_end(in.Editor.row);

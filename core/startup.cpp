@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include "files/device_com.h"
+
 #include <string>
 
 #include "console/console_output.h"
@@ -210,6 +212,7 @@ void start_interpreter(Interp& in) {
   in.MaxRecordLength = o.record_length;
   in.FileBlockCount = static_cast<uint8_t>(o.files + 1);
   in.ComBufferSize = o.com_buffer;
+  com_startup(in);
   in.DoublePrecisionMath = o.double_math;
 
   // Step 11: the memory DOS keeps. Code, then the two serial queues, then the Workspace.

@@ -1,5 +1,7 @@
 #include "core/statement_loop.h"
 
+#include "files/channel.h"
+
 #include <string>
 
 #include "console/console_output.h"
@@ -115,6 +117,10 @@ void execute_statement(Interp& in) {
   if (c != ':' && c != 0) dispatch(in, c);
 }
 
+void abandon_statement(Interp&) {
+  throw BreakStop{};
+}
+
 void run_statements(Interp& in, uint16_t ptr) {
   in.TextPtr = ptr;
   for (;;) {
@@ -122,6 +128,7 @@ void run_statements(Interp& in, uint16_t ptr) {
       statement_loop(in);
       return;
     } catch (const BreakStop&) {
+      end_io_statement(in);
       in.Stop = StopKind::None;
       in.SP = in.StatementStackBase;
       reset_value_stack(in);

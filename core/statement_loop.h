@@ -24,6 +24,10 @@ void execute_statement(Interp& in);
 // Asks the loop to stop after the current statement (END, STOP, the break key).
 void request_stop(Interp& in, StopKind kind);
 
+// The break key pressed while a statement waits deep inside a device (a serial port that
+// waits for its lines): the statement is abandoned where it stands (BreakStop).
+[[noreturn]] void abandon_statement(Interp& in);
+
 // Statement handlers of the loop itself.
 void stmt_end(Interp& in);
 void stmt_stop(Interp& in);

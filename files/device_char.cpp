@@ -1,6 +1,6 @@
 // The character devices: KYBD: (the keyboard, whose table also serves the console channel),
 // SCRN: (the screen), CONS: (DOS direct console output), LPT1:-LPT3: (the printers) and COM1:,
-// COM2: (serial ports, which answer as absent ports until the serial driver exists).
+// COM2: (the serial ports, whose operations are in device_com.cpp).
 #include "console/console_output.h"
 #include "console/line_input.h"
 #include "console/screen_statements.h"
@@ -137,16 +137,6 @@ void lpt_set_width(FileBlock& f, uint8_t w) {
   printer_set_width(f.interp(), printer_of(f), w);
 }
 
-// ---- COM1:, COM2: -----------------------------------------------------------------------
-
-// No serial port is listed by the machine: opening one answers as an absent port does.
-void com_open(FileBlock&, const OpenRequest&) {
-  raise_error(Err::DeviceUnavailable);
-}
-void com_write(FileBlock&, uint8_t) {
-  raise_error(Err::DeviceUnavailable);
-}
-
 }  // namespace
 
 [[noreturn]] void dev_bad_mode(FileBlock&) {
@@ -249,23 +239,6 @@ const DeviceOps kLptOps = {eof_54,
                            dev_read_block_by_chars,
                            dev_write_block_by_chars,
                            lpt_newline};
-const DeviceOps kComOps = {eof_54,
-                           count_54,
-                           count_54,
-                           dev_nothing,
-                           width_54,
-                           random_54,
-                           com_open,
-                           read_54,
-                           com_write,
-                           zero_column,
-                           unlimited_width,
-                           dev_nothing,
-                           dev_nothing,
-                           dev_read_block_by_chars,
-                           dev_write_block_by_chars,
-                           dev_crlf};
-
 const DeviceOps& device_ops(uint8_t code) {
   switch (code) {
     case device::kKybd:

@@ -9,6 +9,7 @@
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
 #include "files/channel.h"
+#include "files/device_com.h"
 #include "files/device_table.h"
 #include "files/file_names.h"
 #include "values/eval.h"
@@ -23,6 +24,10 @@ namespace {
 void set_device_width(Interp& in, uint8_t code, uint8_t width) {
   if (code >= device::kLpt3 && code <= device::kLpt1) {
     printer_set_width(in, device::kLpt1 - code, width);
+    return;
+  }
+  if (code == device::kCom1 || code == device::kCom2) {
+    com_set_port_width(in, code, width);
     return;
   }
   FileBlock none(in, 0);

@@ -1,12 +1,17 @@
 #include "frontend/frontend.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "frontend/compose.h"
+#include "frontend/png_file.h"
 #include "frontend/scripted_keys.h"
 #include "frontend/terminal.h"
 #include "frontend/text_frame.h"
+#include "frontend/window.h"
 #include "platform/host_signals.h"
 #include "platform/interrupts.h"
 
@@ -17,7 +22,7 @@ namespace {
 // Nothing shown, no keys of its own.
 class NoDisplay final : public Frontend {
  public:
-  void present(const platform::Memory&) override {}
+  void present(const platform::Machine&) override {}
   void pull_keys(std::vector<platform::HostKey>&) override {}
   bool has_keyboard() const override { return false; }
 };
@@ -43,15 +48,29 @@ std::optional<std::string> read_file(const std::string& path) {
 
 }  // namespace
 
+void Frontend::idle(std::chrono::steady_clock::time_point until) {
+  std::this_thread::sleep_until(until);
+}
+
 std::optional<Display> parse_display(std::string_view name) {
+  if (name == "window") return Display::Window;
   if (name == "terminal") return Display::Terminal;
   if (name == "none") return Display::None;
   return std::nullopt;
 }
 
-Display choose_display(Display asked, bool stdin_tty, bool stdout_tty) {
+Display choose_display(Display asked, bool stdin_tty, bool stdout_tty, bool display_set) {
   if (asked != Display::Auto) return asked;
-  return stdin_tty && stdout_tty ? Display::Terminal : Display::None;
+  if (!stdin_tty || !stdout_tty) return Display::None;
+  return display_set ? Display::Window : Display::Terminal;
+}
+
+bool display_in_environment() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
 }
 
 std::unique_ptr<FrontendSession> FrontendSession::start(platform::Machine& m,
@@ -72,10 +91,18 @@ std::unique_ptr<FrontendSession> FrontendSession::start(platform::Machine& m,
     }
     script = std::make_unique<ScriptedKeys>(std::move(*steps));
   }
-  Display d =
-      choose_display(o.display, m.console.stdin_is_terminal(), m.console.stdout_is_terminal());
+  const Display d = choose_display(o.display, m.console.stdin_is_terminal(),
+                                   m.console.stdout_is_terminal(), display_in_environment());
   std::unique_ptr<Frontend> f;
-  if (d == Display::Terminal) {
+  if (d == Display::Window) {
+    f = open_window(m, o.window_event, error);
+    // Chosen, not asked for: a display that cannot give a window leaves the terminal.
+    if (!f && o.display == Display::Auto) {
+      error.clear();
+      f = open_terminal(error);
+    }
+    if (!f) return nullptr;
+  } else if (d == Display::Terminal) {
     f = open_terminal(error);
     if (!f) return nullptr;
   } else {
@@ -85,24 +112,39 @@ std::unique_ptr<FrontendSession> FrontendSession::start(platform::Machine& m,
   // the screen. Otherwise they are the host's streams, read and written as files.
   const bool console = f->has_keyboard() || script;
   m.console.set_console_devices(console, console);
-  auto session = std::unique_ptr<FrontendSession>(
-      new FrontendSession(m, std::move(f), std::move(script), o.dump_file));
+  auto session =
+      std::unique_ptr<FrontendSession>(new FrontendSession(m, std::move(f), std::move(script), o));
   session->console_ = console;
   return session;
 }
 
 FrontendSession::FrontendSession(platform::Machine& m, std::unique_ptr<Frontend> f,
-                                 std::unique_ptr<ScriptedKeys> keys, std::string dump_file)
+                                 std::unique_ptr<ScriptedKeys> keys, const FrontendOptions& o)
     : machine_(m),
       frontend_(std::move(f)),
       script_(std::move(keys)),
-      dump_file_(std::move(dump_file)) {
+      dump_file_(o.dump_file),
+      screenshot_file_(o.screenshot_file) {
   // Without a keyboard no key can ever come: the hook stays off, and a wait for a key ends.
-  if (frontend_->has_keyboard() || script_) machine_.host_poll = [this] { poll(); };
+  if (frontend_->has_keyboard() || script_) {
+    machine_.host_poll = [this] { poll(); };
+    machine_.host_idle = [this](std::chrono::steady_clock::time_point until) {
+      frontend_->idle(until);
+    };
+  }
+  if (!screenshot_file_.empty()) machine_.last_picture = [this] { capture_last_picture(); };
 }
 
 FrontendSession::~FrontendSession() {
   machine_.host_poll = nullptr;
+  machine_.host_idle = nullptr;
+  machine_.last_picture = nullptr;
+}
+
+void FrontendSession::capture_last_picture() {
+  if (last_picture_) return;
+  last_picture_ = std::make_unique<Picture>();
+  compose(read_display_signals(machine_), kShownPhase, *last_picture_);
 }
 
 void FrontendSession::poll() {
@@ -113,7 +155,7 @@ void FrontendSession::poll() {
     arrived_.clear();
     frontend_->pull_keys(arrived_);
     for (const platform::HostKey& k : arrived_) machine_.keyboard.push(k);
-    frontend_->present(machine_.memory);
+    frontend_->present(machine_);
   }
   // The host asked tarvic to end (SIGTERM, SIGHUP): no more keys, so that a wait for one ends.
   const bool ending = platform::termination_requested();
@@ -127,7 +169,12 @@ void FrontendSession::poll() {
 
 bool FrontendSession::finish(std::string& error) {
   machine_.host_poll = nullptr;
-  frontend_->present(machine_.memory);
+  machine_.host_idle = nullptr;
+  frontend_->present(machine_);
+  if (!screenshot_file_.empty()) {
+    capture_last_picture();
+    if (!write_png(*last_picture_, screenshot_file_, error)) return false;
+  }
   if (dump_file_.empty()) return true;
   std::ofstream out(dump_file_, std::ios::binary | std::ios::trunc);
   out << text_rows(capture_text_frame(machine_.memory));

@@ -109,7 +109,8 @@ class TerminalFrontend final : public Frontend {
     sigaction(SIGWINCH, &old_winch_, nullptr);
   }
 
-  void present(const platform::Memory& mem) override {
+  void present(const platform::Machine& m) override {
+    const platform::Memory& mem = m.memory;
     if (g_terminal.resized) {
       g_terminal.resized = 0;
       screen_.invalidate();

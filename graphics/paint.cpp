@@ -141,6 +141,10 @@ void fill(Interp& in, Point start, const Tile& tile, uint8_t border) {
   if (in.StringFree - in.ArrayEnd < kCollectBelow) string_collect(in);
   if (in.StringFree - in.ArrayEnd < kLeastGap) raise_error(Err::OutOfMemory);
   TilingScope scope(in.gfx, tile.on);
+  const GraphicsState& g = in.gfx;
+  // The scans stop at the machine's clip rectangle: it is the viewport, whatever a SCREEN that
+  // kept its mode may have set meanwhile.
+  ops().gfx_set_clip(in.layer, g.view_left, g.view_right, g.view_top, g.view_bottom);
   ops().gfx_set_border_colour(in.layer, border);
   SpanQueue queue(in, in.ArrayEnd, in.StringFree);
   Fill(in, tile, queue).run(start);

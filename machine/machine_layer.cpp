@@ -17,7 +17,7 @@ void machine_start(MachineLayer& m) {
   auto& mem = m.hw.memory;
   auto& irq = m.hw.interrupts;
   m.startup_equipment = mem.word(Bios::kEquipment);
-  m.startup_pic_mask = 0;  // the stand-in's interrupt controller masks nothing
+  m.startup_pic_mask = m.hw.ports.in8(platform::Pic::kMask);
   irq.set_vector(vec::SavedKeyboard, irq.vector(vec::Keyboard));
   irq.set_vector(vec::SavedTimer, irq.vector(vec::Timer));
   mem.set_dword(kSavedTickVector, irq.vector(vec::TimerTick));

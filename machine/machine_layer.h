@@ -6,6 +6,7 @@
 // a handler that raises attention sets it to 1, so that the next statement looks.
 #pragma once
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <span>
 
@@ -44,6 +45,18 @@ struct TickHook {
   std::array<Latch, 4> latches{{{0, 0x10}, {0, 0x40}, {0, 0x20}, {0, 0x80}}};
 };
 
+// A serial port's driver state.
+struct ComPortState {
+  bool open = false;
+  uint16_t base = 0;
+  bool transmitter_busy = false, stalled = false, overflow = false, parity_check = false;
+  uint8_t rts_suppress = 0;  // 2 with the RS option: RTS stays low
+  uint16_t cs_timeout = 0, ds_timeout = 0, cd_timeout = 0;
+  uint8_t line_errors = 0, modem_status = 0, parity_field = 0, word_field = 0;
+  uint32_t saved_vector = 0, handler = 0;
+  uint16_t rx_segment = 0;  // the receive queue's window (header at 0)
+};
+
 class MachineLayer {
  public:
   explicit MachineLayer(platform::Machine& m);
@@ -66,6 +79,11 @@ class MachineLayer {
 
   KeyTraps keys;
   TickHook tick;
+  std::array<ComPortState, 2> com;
+  uint16_t com_buffer_size = 256;   // each port's receive queue: the /C: option
+  std::array<uint16_t, 2> com_transmit_queue{};  // the transmit queues' headers in the Workspace
+  // The core's look at the keyboard while an entry waits: true when the break key ended it.
+  std::function<bool()> break_poll;
   uint8_t play_threshold = 0;  // ON PLAY(n): for the music player
 
   DisplayState display;             // the display's modes and the graphics primitives' state

@@ -3,6 +3,7 @@
 
 #include "machine/display.h"
 #include "machine/gfx_ops.h"
+#include "machine/serial_driver.h"
 
 namespace tarvic::machine {
 
@@ -10,23 +11,6 @@ namespace vec = platform::vec;
 
 namespace {
 
-// Serial ports: both absent (their base addresses in the BIOS data area are 0).
-constexpr uint8_t kPortAbsent = 0xFF;
-uint8_t com_open(MachineLayer&, const ComParams&) {
-  return kPortAbsent;
-}
-ComRead com_read_byte(MachineLayer&, uint8_t) {
-  return ComRead{};
-}
-ComCount com_input_count(MachineLayer&, uint8_t) {
-  return ComCount{};
-}
-uint8_t com_write_byte(MachineLayer&, uint8_t, uint8_t) {
-  return kPortAbsent;
-}
-uint8_t com_close(MachineLayer&, uint8_t) {
-  return 0;
-}
 
 // The printers (0 LPT1: ... 2 LPT3:): their host targets; the status is the port's (0 ready,
 // 1 unavailable, 4 an I/O error).
@@ -95,7 +79,9 @@ void machine_suspend(MachineLayer& m) {
   irq.set_vector(vec::TimerTick, m.hw.memory.dword(kSavedTickVector));
   irq.set_vector(vec::Keyboard, irq.vector(vec::SavedKeyboard));
   irq.set_vector(vec::Timer, irq.vector(vec::SavedTimer));
-  // No serial port can be open: 0Bh and 0Ch keep their vectors.
+  // An open serial port gives its vector back to what was there before the driver.
+  if (m.com[0].open) irq.set_vector(vec::Com1, m.com[0].saved_vector);
+  if (m.com[1].open) irq.set_vector(vec::Com2, m.com[1].saved_vector);
   m.core->update_cursor(2, 0, 0);
 }
 

@@ -95,10 +95,14 @@ void Clock::idle() {
     clocks_ = next_interrupt_after(clocks_);
     return;
   }
+  std::this_thread::sleep_until(next_tick_time());
+}
+
+std::chrono::steady_clock::time_point Clock::next_tick_time() const {
   uint64_t next = next_interrupt_after(source_now());
   constexpr uint64_t kNs = 1'000'000'000;
   auto ns = next / kTimerHz * kNs + next % kTimerHz * kNs / kTimerHz + 1;
-  std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(ns));
+  return start_ + std::chrono::nanoseconds(ns);
 }
 
 int64_t Clock::source_centiseconds() const {

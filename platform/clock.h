@@ -60,6 +60,8 @@ class Clock {
   // Nothing to do until the next timer interrupt: the virtual clock moves on to it, the host
   // clock sleeps until it is due.
   void idle();
+  // When the host clock's next timer interrupt is due.
+  std::chrono::steady_clock::time_point next_tick_time() const;
 
   // DOS functions 2Ah-2Dh. The setters answer false where DOS refuses the value.
   DosDate date() const;

@@ -23,6 +23,10 @@ void install_termination_handlers() {
   sigaction(SIGHUP, &sa, nullptr);
 }
 
+void request_termination() {
+  g_termination = 1;
+}
+
 bool termination_requested() {
   return g_termination != 0;
 }

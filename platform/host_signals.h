@@ -9,5 +9,7 @@ namespace tarvic::platform {
 // Installs the handlers, without restarting interrupted reads: a wait for input ends at once.
 void install_termination_handlers();
 bool termination_requested();
+// The same request from inside tarvic (the window closed).
+void request_termination();
 
 }  // namespace tarvic::platform

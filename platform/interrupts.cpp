@@ -45,6 +45,19 @@ void service_interrupts(Machine& m) {
     m.memory.set_byte(Bios::kShiftFlags, m.keyboard.current().shift);
     m.interrupts.raise(vec::Keyboard);
   }
+  service_serial(m);
+}
+
+void service_serial(Machine& m) {
+  if (!m.com[0] && !m.com[1]) return;
+  // A few rounds, so that a handler that sends the next byte from its queue sees it go.
+  for (int round = 0; round < 8; ++round) {
+    for (auto& uart : m.com)
+      if (uart) uart->service();
+    uint8_t before = m.pic.in_service();
+    m.pic.deliver(m.interrupts);
+    if (m.pic.in(Pic::kCommand) == 0 && m.pic.in_service() == before) break;
+  }
 }
 
 void pump_sound(Machine& m) {
@@ -59,7 +72,11 @@ void pump_sound(Machine& m) {
 }
 
 void idle_wait(Machine& m) {
-  m.clock.idle();
+  if (m.host_idle && !m.clock.is_virtual()) {
+    m.host_idle(m.clock.next_tick_time());
+  } else {
+    m.clock.idle();
+  }
   service_interrupts(m);
 }
 

@@ -54,6 +54,8 @@ class Interrupts {
 // Runs the front end's host poll, then every timer tick that is due (INT 08h each) and the
 // keys the front end has queued (INT 09h each, while the BIOS buffer has room for them).
 void service_interrupts(Machine& m);
+// The serial ports' part of it: what they sent and received, and their interrupts.
+void service_serial(Machine& m);
 
 // Renders the sound up to the machine time now into `audio_out` (or lets the time pass
 // unheard when nothing listens). Part of servicing the interrupts.

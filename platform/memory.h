@@ -33,6 +33,9 @@ class Memory {
   }
   // Start of a 64 KB window for a segment; valid for offsets 0..0xFFFF (+1 for words).
   uint8_t* segment_base(uint16_t segment) { return bytes_.data() + (uint32_t{segment} << 4); }
+  const uint8_t* segment_base(uint16_t segment) const {
+    return bytes_.data() + (uint32_t{segment} << 4);
+  }
 
  private:
   std::vector<uint8_t> bytes_;

@@ -55,6 +55,7 @@ void Vdp::power_on() {
   address_ = 0;
   latched_ = false;
   stream_ = Stream::None;
+  format_ = format_of(0);
 }
 
 uint8_t Vdp::in(uint16_t port) {
@@ -104,7 +105,9 @@ void Vdp::write_control(uint8_t value) {
 
 void Vdp::write_register(uint8_t n, uint8_t value) {
   regs_[n] = value;
-  if (n == kRegCommand) {
+  if (n == kRegMode0) {
+    format_ = format_of(value);
+  } else if (n == kRegCommand) {
     start_command(value);
   } else if (n == kRegColour && stream_ == Stream::In) {
     stream_in_pixel(value);  // a streaming write: the next pixel of the block
@@ -157,8 +160,8 @@ uint8_t Vdp::read_status() {
   return status(n);
 }
 
-VdpPixelFormat Vdp::format() const {
-  uint8_t bits = regs_[kRegMode0] & 0x0E;
+VdpPixelFormat Vdp::format_of(uint8_t mode0) {
+  uint8_t bits = mode0 & 0x0E;
   for (const FormatRow& row : kFormats) {
     if (row.mode_bits == bits) return row.format;
   }
@@ -174,6 +177,7 @@ uint32_t Vdp::shown_page_address() const {
 
 void Vdp::restore(const RegisterBytes& regs, uint32_t address) {
   regs_ = regs;
+  format_ = format_of(regs_[kRegMode0]);
   address_ = address & kAddressMask;
   latched_ = false;
   stream_ = Stream::None;

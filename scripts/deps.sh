@@ -3,7 +3,7 @@
 set -euo pipefail
 want=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev ccache clang python3 tmux
   libsdl2-dev libpng-dev libsixel-dev libx86emu-dev libsndfile1-dev nasm
-  xvfb xauth xdotool sox desktop-file-utils dpkg-dev man-db file xfonts-base)
+  xvfb xauth xdotool libx11-dev sox desktop-file-utils dpkg-dev man-db file xfonts-base)
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

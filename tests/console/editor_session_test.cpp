@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 struct Session {
   const char* name;
   std::string script;               // after "CLS" and its Enter
-  std::vector<std::string> screen;  // the dump's first rows, trailing blanks trimmed
+  std::vector<std::string> screen;  // the dump's rows from `from` on, trailing blanks trimmed
+  size_t from = 0;
 };
 
 void PrintTo(const Session& s, std::ostream* os) {
@@ -60,9 +62,11 @@ class EditorSession : public testing::TestWithParam<Session> {
 TEST_P(EditorSession, ScreenShows) {
   const Session& s = GetParam();
   std::vector<std::string> rows = run(s.script);
-  ASSERT_GE(rows.size(), s.screen.size()) << testing::PrintToString(rows);
-  rows.resize(s.screen.size());
-  EXPECT_EQ(rows, s.screen);
+  ASSERT_GE(rows.size(), s.from + s.screen.size()) << testing::PrintToString(rows);
+  std::vector<std::string> shown(
+      rows.begin() + static_cast<std::ptrdiff_t>(s.from),
+      rows.begin() + static_cast<std::ptrdiff_t>(s.from + s.screen.size()));
+  EXPECT_EQ(shown, s.screen) << testing::PrintToString(rows);
 }
 
 std::string name_of(const testing::TestParamInfo<Session>& info) {
@@ -76,6 +80,7 @@ std::string times(const std::string& key, int n) {
 }
 
 const std::string k72As(72, 'A');
+const std::string k93Xs(93, 'x');
 
 // Typed tabs, soft keys, the cursor at a row's end, printed tabs.
 const Session kKeySessions[] = {
@@ -118,6 +123,62 @@ const Session kScrnSessions[] = {
       "ABCDE GHIJ", "K", "Ok"}},
 };
 INSTANTIATE_TEST_SUITE_P(Scrn, EditorSession, testing::ValuesIn(kScrnSessions), name_of);
+
+// A logical line continued by Ctrl-J is read back whole, line feeds and all, from any of its
+// rows, whether it was typed or listed.
+const Session kLineFeedSessions[] = {
+    {"ContinuedLineEditedOnItsSecondRow",
+     "10 PRINT 1:{INS}{CTRL-J}PRINT 2\nLIST\n{UP}{UP}{END}{BKSP}3\nLIST\nRUN\n",
+     {"Ok", "10 PRINT 1:", "PRINT 2", "LIST", "10 PRINT 1:", "PRINT 3", "LIST",
+      "10 PRINT 1:", "PRINT 3", "Ok", "RUN", " 1", " 3", "Ok"}},
+    // Outside insert mode Ctrl-J only moves the cursor: the row below is a line of its own.
+    {"CtrlJOutsideInsertModeMovesToTheNextRow",
+     "PRINT 1;{CTRL-J}PRINT 2\n",
+     {"Ok", "PRINT 1;", "PRINT 2", " 2", "Ok"}},
+    {"EditShowsAContinuedLineOnItsRows",
+     "10 PRINT 1:{INS}{CTRL-J}PRINT 2\nEDIT 10\n{DOWN}\nLIST\n",
+     {"Ok", "10 PRINT 1:", "PRINT 2", "EDIT 10", "10 PRINT 1:", "PRINT 2", "LIST",
+      "10 PRINT 1:", "PRINT 2", "Ok"}},
+};
+INSTANTIATE_TEST_SUITE_P(LineFeeds, EditorSession, testing::ValuesIn(kLineFeedSessions), name_of);
+
+// PgUp (0x18) and PgDn (0x19): the program line before or after the one whose number begins the
+// logical line under the cursor, on rows opened above or below it; the cursor goes to it.
+const Session kNeighbourSessions[] = {
+    {"PgUpThreeTimesThenPgDn",
+     "10 A=1\n20 B=2\n30 C=3\n40 D=4\nLIST 40\n{UP}{UP}{PGUP}{PGUP}{PGUP}{PGDN}",
+     {"Ok", "10 A=1", "20 B=2", "30 C=3", "40 D=4", "LIST 40", "10 A=1", "20 B=2", "20 B=2",
+      "30 C=3", "40 D=4", "Ok", ""}},
+    // A line of two rows is shown on two rows, and Enter on its second row stores it whole.
+    {"ALongLineTakesTwoRows",
+     "10 REM " + k93Xs + "\n20 A=1\nLIST 20\n{UP}{UP}{PGUP}{DOWN}\nLIST 10\n",
+     {"Ok", "10 REM " + k93Xs.substr(0, 73), k93Xs.substr(73), "20 A=1", "LIST 20",
+      "10 REM " + k93Xs.substr(0, 73), k93Xs.substr(73), "LIST 10", "10 REM " + k93Xs.substr(0, 73),
+      k93Xs.substr(73), "Ok"}},
+    // A number not in the program has neighbours all the same.
+    {"ANumberBetweenLines",
+     "10 A=1\n30 C=3\n20{PGUP}{PGDN}",
+     {"Ok", "10 A=1", "30 C=3", "10 A=1", "30 C=3", "20", ""}},
+    {"NothingWithoutANumberOrANeighbour",
+     "10 A=1\n20 B=2\nLIST\n{UP}{UP}{UP}{PGUP}{DOWN}{PGDN}{DOWN}{DOWN}PRINT 5{PGUP}{PGDN}\n",
+     {"Ok", "10 A=1", "20 B=2", "LIST", "10 A=1", "20 B=2", "Ok", "PRINT 5", " 5", "Ok"}},
+    {"AtTheTopOfTheWindowTheRowsMoveDown",
+     "10 A=1\n20 B=2\nCLS\n{UP}20{PGUP}",
+     {"10 A=1", "20", ""}},
+    {"AtTheBottomOfTheWindowTheRowsMoveUp",
+     "10 A=1\n20 B=2\nFOR I=1 TO 30:PRINT I:NEXT\n10{PGDN}",
+     {" 30", "Ok", "10", "20 B=2"},
+     20},
+    // The cursor stays with the shown line's start as the rows move up under it.
+    {"ALongLineAtTheBottomKeepsTheCursorAtItsStart",
+     "10 A=1\n20 REM " + k93Xs + "\nFOR I=1 TO 30:PRINT I:NEXT\n10{PGDN}!",
+     {"Ok", "10", "!0 REM " + k93Xs.substr(0, 73), k93Xs.substr(73)},
+     20},
+    {"AProtectedProgramIsNotShown",
+     "10 A=1\n20 B=2\nSAVE \"P\",P\nLOAD \"P\"\n20{PGUP}{PGDN}",
+     {"Ok", "10 A=1", "20 B=2", "SAVE \"P\",P", "Ok", "LOAD \"P\"", "Ok", "20", ""}},
+};
+INSTANTIATE_TEST_SUITE_P(Neighbours, EditorSession, testing::ValuesIn(kNeighbourSessions), name_of);
 
 }  // namespace
 }  // namespace tarvic

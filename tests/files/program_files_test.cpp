@@ -182,7 +182,7 @@ TEST_F(ProgramFiles, NameAndOptionErrors) {
       {"LOAD \"ABCDEFGHI.TXT\"", "Bad file number"},
       {"LOAD \"Q*\"", "Bad file name"},
       {"LOAD \"LPT1:\"", "Bad file mode"},  // a printer takes no input
-      {"LOAD \"COM1:\"", "Device Unavailable"},
+      {"LOAD \"COM1:\"", "Bad file name"},  // a machine without the port
       {"LOAD 1", "Type mismatch"},
       {"SAVE \"X\",B", "Syntax error"},
       {"LOAD \"X\",A", "Syntax error"},

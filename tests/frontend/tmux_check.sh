@@ -14,6 +14,8 @@ if ! command -v tmux >/dev/null 2>&1; then
   exit 77
 fi
 tarvic=$(cd "$(dirname "$tarvic")" && pwd)/$(basename "$tarvic")
+# The terminal front end is the default only without a display: on a desktop the window would be.
+unset DISPLAY WAYLAND_DISPLAY
 work=$(mktemp -d)
 sock="tarvic-check-$$"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }

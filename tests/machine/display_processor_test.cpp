@@ -5,6 +5,7 @@
 
 #include "machine/display_test_support.h"
 #include "machine/gfx_ops.h"
+#include "machine/screen_read.h"
 #include "platform/vdp.h"
 
 namespace tarvic::machine {
@@ -221,6 +222,30 @@ TEST(DisplayProcessor, FillRunIsOneLineCommand) {
   EXPECT_EQ(r.vram(256 + 10), 77);
   EXPECT_EQ(r.vram(256 + 12), 77);
   EXPECT_EQ(r.vram(256 + 13), 0);
+}
+
+}  // namespace
+}  // namespace tarvic::machine
+
+namespace tarvic::machine {
+namespace {
+
+// The front ends read the shown picture back from the devices alone.
+TEST(ScreenRead, ReadsTheShownPictureInEveryGraphicsMode) {
+  for (uint8_t mode : {4, 6, 9, 11, 13}) {
+    DisplayRig r;
+    uint8_t width = mode == 6 || mode == 11 ? 80 : 40;
+    r.screen->change_mode(mode, width, false);
+    r.screen->scr_write_char(2, width, 'Q');
+    EXPECT_TRUE(screen_shows_graphics(*r.hw));
+    EXPECT_EQ(screen_columns(*r.hw), width) << int{mode};
+    EXPECT_EQ(read_screen_char(*r.hw, 1, static_cast<uint8_t>(width - 1)), 'Q') << int{mode};
+    EXPECT_EQ(read_screen_char(*r.hw, 1, 0), 0) << int{mode};
+  }
+  DisplayRig text;
+  text.screen->scr_write_char(3, 4, 'T');
+  EXPECT_FALSE(screen_shows_graphics(*text.hw));
+  EXPECT_EQ(read_screen_char(*text.hw, 2, 3), 'T');
 }
 
 }  // namespace

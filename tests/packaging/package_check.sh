@@ -18,7 +18,10 @@ version=$("$build/tarvic" --version | sed 's/^tarvic //')
 info=$(dpkg-deb -f "$deb" Package Version Depends Description)
 grep -q "^Version: $version$" <<<"$info" || fail "package version is not $version: $info"
 grep -q "^Depends: .*libc6" <<<"$info" || fail "no run-time dependencies found: $info"
-for lib in $(ldd "$build/tarvic" | awk '/libSDL2|libpng|libsndfile|libx86emu|libsixel/ {print $1}'); do
+# The libraries the binary names itself (ldd would add theirs: SDL's sound server pulls in
+# libsndfile whether tarvic uses it or not).
+for lib in $(readelf -d "$build/tarvic" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' |
+  grep -E 'libSDL2|libpng|libsndfile|libx86emu|libsixel'); do
   base=${lib%%.so*}; base=${base#lib}
   grep -qi "$base" <<<"$info" || fail "the binary needs $lib but the package does not depend on it"
 done
