@@ -6,6 +6,7 @@
 #include "core/control_flow.h"
 #include "core/error.h"
 #include "core/interp.h"
+#include "core/joystick_functions.h"
 #include "core/keywords.h"
 #include "core/statement_loop.h"
 #include "machine/machine_layer.h"
@@ -78,6 +79,7 @@ bool event_poll(Interp& in) {
   com_trap_poll(in);
   if (m.tick.installed && machine::timer_request(m, machine::timerreq::Poll) == -1)
     trap_event(in, trap::Timer);
+  strig_event_poll(in);
   return true;
 }
 

@@ -79,6 +79,7 @@ class MachineLayer {
 
   KeyTraps keys;
   TickHook tick;
+  std::array<uint8_t, 4> stick_axes{};  // STICK's last reading: A-X, A-Y, B-X, B-Y
   std::array<ComPortState, 2> com;
   uint16_t com_buffer_size = 256;   // each port's receive queue: the /C: option
   std::array<uint16_t, 2> com_transmit_queue{};  // the transmit queues' headers in the Workspace

@@ -9,10 +9,9 @@ namespace {
 
 constexpr uint32_t k24Bits = 0xFFFFFF;
 
-// The game port's button bits (port 0x201, 0 = pressed). The stand-in has no joystick yet:
-// every button reads as up.
-uint8_t game_port(const MachineLayer&) {
-  return 0xFF;
+// The game port's button bits (port 0x201, 0 = pressed).
+uint8_t game_port(MachineLayer& m) {
+  return m.hw.ports.in8(0x201);
 }
 
 }  // namespace

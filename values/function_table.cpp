@@ -8,6 +8,7 @@
 #include "console/print.h"
 #include "console/screen_statements.h"
 #include "core/error.h"
+#include "core/joystick_functions.h"
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
@@ -56,8 +57,8 @@ constexpr FunctionEntry kFunctions[] = {
     {fn::Oct, "OCT$", Paren, fn_oct},         {fn::Hex, "HEX$", Paren, fn_hex},
     {fn::Lpos, "LPOS", Paren, fn_lpos},       {fn::Cint, "CINT", Paren, fn_cint},
     {fn::Csng, "CSNG", Paren, fn_csng},       {fn::Cdbl, "CDBL", Paren, fn_cdbl},
-    {fn::Fix, "FIX", Paren, fn_fix},          {fn::Pen, "PEN", Paren, not_built},
-    {fn::Stick, "STICK", Paren, not_built},   {fn::Strig, "STRIG", Paren, not_built},
+    {fn::Fix, "FIX", Paren, fn_fix},          {fn::Pen, "PEN", Paren, fn_pen},
+    {fn::Stick, "STICK", Paren, fn_stick},   {fn::Strig, "STRIG", Paren, fn_strig},
     {fn::Eof, "EOF", Paren, fn_eof},          {fn::Loc, "LOC", Paren, fn_loc},
     {fn::Lof, "LOF", Paren, fn_lof},
 };
