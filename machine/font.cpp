@@ -5,14 +5,14 @@ namespace tarvic::machine {
 
 namespace {
 #include "machine/font_glyphs.inc"
-static_assert(sizeof kGlyphs6 == kGlyphSetBytes && sizeof kGlyphs8 == kGlyphSetBytes);
+static_assert(sizeof kGlyphs6 == kFontBytes && sizeof kGlyphs8 == kFontBytes);
 }  // namespace
 
-std::span<const uint8_t, kGlyphSetBytes> font6() {
-  return std::span<const uint8_t, kGlyphSetBytes>(kGlyphs6);
+std::span<const uint8_t, kFontBytes> font6() {
+  return std::span<const uint8_t, kFontBytes>(kGlyphs6);
 }
-std::span<const uint8_t, kGlyphSetBytes> font8() {
-  return std::span<const uint8_t, kGlyphSetBytes>(kGlyphs8);
+std::span<const uint8_t, kFontBytes> font8() {
+  return std::span<const uint8_t, kFontBytes>(kGlyphs8);
 }
 
 }  // namespace tarvic::machine

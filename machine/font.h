@@ -16,12 +16,12 @@
 namespace tarvic::machine {
 
 inline constexpr int kGlyphRows = 8;
-inline constexpr int kGlyphSetBytes = 256 * kGlyphRows;  // a set: what the image holds
+inline constexpr int kFontBytes = 256 * kGlyphRows;  // a set: what the image holds
 
 // The 6-pixel set, glyph after glyph: the bytes that sit at the start of the program image.
-std::span<const uint8_t, kGlyphSetBytes> font6();
+std::span<const uint8_t, kFontBytes> font6();
 // The 8-pixel set, laid out the same way.
-std::span<const uint8_t, kGlyphSetBytes> font8();
+std::span<const uint8_t, kFontBytes> font8();
 
 inline std::span<const uint8_t, kGlyphRows> glyph6(uint8_t code) {
   return font6().subspan(code * kGlyphRows).first<kGlyphRows>();
