@@ -1,11 +1,16 @@
-// Micro-benchmarks of sound: a second of three-voice synthesis (with noise and the speaker
-// running too), and a DRAW string of 1,000 commands on a graphics screen.
+// Micro-benchmarks of sound and the command languages: a second of three-voice synthesis
+// (noise and the envelope running too), and a DRAW of 1,000 commands on a graphics screen.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/clear.h"
+#include "core/interp.h"
+#include "core/startup.h"
+#include "core/statement_loop.h"
+#include "core/tokenizer.h"
 #include "platform/machine.h"
 
 namespace tarvic {
@@ -41,6 +46,29 @@ void BM_SynthesiseOneSecondThreeVoices(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(out.size()));
 }
 BENCHMARK(BM_SynthesiseOneSecondThreeVoices)->Unit(benchmark::kMillisecond);
+
+void run_line(Interp& in, const std::string& text) {
+  in.CurrentLine = kDirectLine;
+  TokenizedLine t = tokenize_line(in, reinterpret_cast<const uint8_t*>(text.c_str()));
+  run_statements(in, t.text_ptr);
+}
+
+// 1,000 commands: eight times a string of 124 short moves, and the eight X commands.
+void BM_Draw1000Commands(benchmark::State& state) {
+  std::FILE* out = std::tmpfile();
+  platform::Machine m(0, fileno(out));
+  m.clock.set_virtual(true);
+  Interp in(m);
+  start_interpreter(in);
+  run_line(in, "SCREEN 1:A$=STRING$(62,\"R\")");
+  std::string moves;
+  for (int i = 0; i < 62; ++i) moves += "R1L1";
+  run_line(in, "A$=\"" + moves + "\"");
+  for (auto _ : state) run_line(in, "DRAW \"BM100,100XA$;XA$;XA$;XA$;XA$;XA$;XA$;XA$;\"");
+  state.SetItemsProcessed(state.iterations() * 1000);
+  std::fclose(out);
+}
+BENCHMARK(BM_Draw1000Commands)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarvic
