@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/host_options.h"
+#include "apps/large_stack.h"
 #include "apps/manual_page.h"
 #include "apps/version.h"
 #include "core/interpreter.h"
@@ -28,11 +29,8 @@ tarvic::frontend::FrontendOptions frontend_options(const tarvic::HostOptions& o)
   return f;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> args(argv + 1, argv + argc);
+// Everything but the signal setup, on the interpreter's own stack.
+int tarvic_main(const std::vector<std::string>& args) {
   std::string error;
   auto opts = tarvic::parse_host_options(args, error);
   if (!opts) {
@@ -114,5 +112,14 @@ int main(int argc, char** argv) {
   }
   bool kept =
       tarvic::platform::keep_machine_state(state, machine->vdp, "tarvic", opts->state_file.empty());
-  return finished && kept ? status : 1;
+  return finished && kept ? tarvic::platform::exit_status_after_signal(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return tarvic::run_on_large_stack(tarvic::kInterpreterStackBytes,
+                                    [&args] { return tarvic_main(args); });
 }

@@ -101,22 +101,6 @@ void truncate(FileBlock& f) {
   raise_file_error(f.interp(), e);
 }
 
-// The end of an append file's text: its first Ctrl-Z in the last 128 bytes, or its end.
-uint32_t text_end(FileBlock& f, uint32_t size) {
-  uint32_t start = size > 128 ? size - 128 : 0;
-  uint32_t pos = 0;
-  if (uint16_t e =
-          files(f).seek(f.handle(), static_cast<int32_t>(start), platform::SeekFrom::Start, pos))
-    raise_file_error(f.interp(), e);
-  uint8_t tail[128];
-  uint16_t got = 0;
-  if (uint16_t e = files(f).read(f.handle(), tail, static_cast<uint16_t>(size - start), got))
-    raise_file_error(f.interp(), e);
-  for (uint16_t i = 0; i < got; ++i)
-    if (tail[i] == kCtrlZ) return start + i;
-  return start + got;
-}
-
 void seek_handle(FileBlock& f, uint32_t to) {
   uint32_t pos = 0;
   if (uint16_t e =
@@ -188,8 +172,9 @@ void disk_open(FileBlock& f, const OpenRequest& r) {
   f.set_dword(fb::kFileSize, size);
 
   if (r.mode == kAppendMode) {
-    uint32_t end = text_end(f, size);
-    seek_handle(f, end);
+    // The writes go at the file's end as it is then: other programs may append meanwhile.
+    uint32_t end = 0;
+    if (uint16_t e = files(f).start_appending(h, end)) raise_file_error(in, e);
     f.set_dword(fb::kFilePos, end);
     f.set_mode(kOutputMode);
   } else {

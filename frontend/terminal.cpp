@@ -21,10 +21,10 @@ constexpr int kIn = 0, kOut = 1;
 constexpr char kEnter[] = "\x1b[?1049h\x1b[0m\x1b[2J\x1b[H";  // alternate screen, cleared
 constexpr char kRestore[] = "\x1b[0m\x1b[?1049l\x1b[0 q\x1b[?25h";
 constexpr auto kEscAlone = std::chrono::milliseconds(40);  // an ESC with nothing after it
-// SIGTERM and SIGHUP are requests to end, which the interpreter answers through its exit path
-// (platform/host_signals.h); the terminal is put back after it. These end the process at once
-// (SIGINT can only come from outside: the terminal's Ctrl-C is a key here).
-constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT are requests to end, which the interpreter answers through
+// its exit path (platform/host_signals.h); the terminal is put back after it (SIGINT can only
+// come from outside: the terminal's Ctrl-C is a key here). These end the process at once.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // What a signal handler needs to put the terminal back. A handler can reach no object, so this
 // one record belongs to the process; it is filled while a terminal front end is open.

@@ -87,8 +87,8 @@ class MachineLayer {
   std::function<bool()> break_poll;
   uint8_t play_threshold = 0;  // ON PLAY(n): for the music player
 
-  DisplayState display;             // the display's modes and the graphics primitives' state
-  uint16_t workspace_segment = 0;   // where the graphics block transfers find their arrays
+  DisplayState display;            // the display's modes and the graphics primitives' state
+  uint16_t workspace_segment = 0;  // where the graphics block transfers find their arrays
 
   // Vector bookkeeping.
   bool started = false;

@@ -121,6 +121,52 @@ bool held_by_other(int fd, off_t start, off_t length) {
   return fl.l_type != F_UNLCK;
 }
 
+// Appending programs take turns by an exclusive lock on one more marker byte, waiting for it:
+// the end mark's removal and the write that follows are one step for the others.
+constexpr off_t kAppendTurn = kShareMarkers + 8;
+
+class AppendTurn {
+ public:
+  explicit AppendTurn(int fd) : fd_(fd) { held_ = take(F_WRLCK); }
+  ~AppendTurn() {
+    if (held_) take(F_UNLCK);
+  }
+  AppendTurn(const AppendTurn&) = delete;
+  AppendTurn& operator=(const AppendTurn&) = delete;
+
+ private:
+  bool take(short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kAppendTurn;
+    fl.l_len = 1;
+    for (;;) {
+      if (::fcntl(fd_, F_OFD_SETLKW, &fl) == 0) return true;
+      if (errno != EINTR) return false;  // no host locks: the writes still append
+    }
+  }
+  int fd_;
+  bool held_ = false;
+};
+
+off_t file_size(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 ? st.st_size : -1;
+}
+
+constexpr uint8_t kEndMark = 0x1A;
+
+// The first end mark among the last 128 bytes, or the size.
+off_t text_end(int fd, off_t size) {
+  uint8_t tail[128];
+  off_t start = size > 128 ? size - 128 : 0;
+  ssize_t got = ::pread(fd, tail, static_cast<size_t>(size - start), start);
+  for (ssize_t i = 0; i < got; ++i)
+    if (tail[i] == kEndMark) return start + i;
+  return size;
+}
+
 // The lock a handle's fd can take: exclusive when it may write, else shared.
 short range_lock_type(int fd) {
   int flags = ::fcntl(fd, F_GETFL);
@@ -356,7 +402,7 @@ uint16_t DosFiles::new_handle(int fd, uint8_t drive, uint8_t access, uint16_t& h
     for (const Handle& h : handles_) used = used || h.number == n;
     if (!used) break;
   }
-  handles_.push_back(Handle{n, fd, drive, access, 0, {}});
+  handles_.push_back(Handle{n, fd, drive, access, 0, false, {}});
   handle = n;
   return ok();
 }
@@ -484,10 +530,12 @@ uint16_t DosFiles::write(uint16_t handle, const uint8_t* buffer, uint16_t count,
   if (held_by_other(h->fd, h->position, count == 0 ? 0 : count))
     return fail(dos_error::kAccessDenied, dos_error::kLockViolation);
   if (count == 0) {
+    if (h->appending) return ok();  // what others appended stays
     if (::ftruncate(h->fd, static_cast<off_t>(h->position)) != 0)
       return fail(dos_error::kAccessDenied);
     return ok();
   }
+  if (h->appending) return append(*h, buffer, count, done);
   while (done < count) {
     ssize_t n = ::pwrite(h->fd, buffer + done, count - done, static_cast<off_t>(h->position));
     if (n < 0 && errno == EINTR) continue;
@@ -497,6 +545,49 @@ uint16_t DosFiles::write(uint16_t handle, const uint8_t* buffer, uint16_t count,
     done = static_cast<uint16_t>(done + n);
     h->position += static_cast<uint32_t>(n);
   }
+  return ok();
+}
+
+uint16_t DosFiles::start_appending(uint16_t handle, uint32_t& end) {
+  Handle* h = find(handle);
+  if (!h) return fail(dos_error::kInvalidHandle);
+  AppendTurn turn(h->fd);
+  off_t size = file_size(h->fd);
+  if (size < 0) return fail(dos_error::kAccessDenied);
+  off_t text = text_end(h->fd, size);
+  if (text < size && !held_by_other(h->fd, text, kShareMarkers - text) &&
+      ::ftruncate(h->fd, text) != 0)
+    return fail(dos_error::kAccessDenied);
+  int flags = ::fcntl(h->fd, F_GETFL);
+  if (flags < 0 || ::fcntl(h->fd, F_SETFL, flags | O_APPEND) != 0)
+    return fail(dos_error::kAccessDenied);
+  h->appending = true;
+  h->position = end = static_cast<uint32_t>(text);
+  return ok();
+}
+
+uint16_t DosFiles::append(Handle& h, const uint8_t* buffer, uint16_t count, uint16_t& done) {
+  AppendTurn turn(h.fd);
+  off_t size = file_size(h.fd);
+  if (size < 0) return fail(dos_error::kAccessDenied);
+  // Another writer's end mark, left at the end since this handle last wrote, is not text.
+  uint8_t last = 0;
+  if (size > 0 && size != static_cast<off_t>(h.position) &&
+      ::pread(h.fd, &last, 1, size - 1) == 1 && last == kEndMark &&
+      !held_by_other(h.fd, size - 1, 1) && ::ftruncate(h.fd, size - 1) == 0)
+    --size;
+  if (held_by_other(h.fd, size, count))
+    return fail(dos_error::kAccessDenied, dos_error::kLockViolation);
+  while (done < count) {
+    ssize_t n = ::write(h.fd, buffer + done, count - done);  // O_APPEND: at the end
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) break;  // disk full
+    if (n < 0) return fail(dos_error::kAccessDenied);
+    if (n == 0) break;
+    done = static_cast<uint16_t>(done + n);
+  }
+  off_t now = file_size(h.fd);
+  h.position = static_cast<uint32_t>(now >= 0 ? now : size + done);
   return ok();
 }
 

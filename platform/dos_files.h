@@ -110,6 +110,13 @@ class DosFiles {
   // 40h: a count of 0 truncates the file at the handle's position; a full disk gives a short
   // count without an error.
   uint16_t write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint16_t& done);
+  // A stand-in service beyond DOS, for files opened for appending: from now on every write of
+  // the handle goes at the file's end as it is at that moment (O_APPEND on the host), so that
+  // several programs appending to one file lose none of one another's writes. The file's text
+  // ends at its first Ctrl-Z among its last 128 bytes: it is cut there, and `end` is the
+  // handle's position. Before each write an end mark another writer left at the end (a Ctrl-Z
+  // it wrote at CLOSE) is taken away, as the open took away the one it found.
+  uint16_t start_appending(uint16_t handle, uint32_t& end);
   // 42h
   uint16_t seek(uint16_t handle, int32_t offset, SeekFrom from, uint32_t& position);
   // 57h/00h: the file's date and time, packed as DOS packs them.
@@ -176,6 +183,7 @@ class DosFiles {
     uint8_t drive = 0;
     uint8_t access = 0;
     uint32_t position = 0;
+    bool appending = false;  // writes go at the file's end (start_appending)
     std::vector<LockedRange> locks;
   };
   // A DOS path resolved on the host.
@@ -197,6 +205,7 @@ class DosFiles {
   // The switch's fault for this call, if it strikes: the DOS error the call then fails with.
   uint16_t injected_fault(FileCall call, uint8_t drive);
   uint16_t claim_sharing(int fd, uint8_t access, uint8_t sharing);
+  uint16_t append(Handle& h, const uint8_t* buffer, uint16_t count, uint16_t& done);
   uint16_t ok() { return 0; }
   // A drive letter without a folder: the critical error "not ready" for that drive.
   uint16_t not_ready(uint8_t drive) const;

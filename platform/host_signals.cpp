@@ -1,6 +1,7 @@
 #include "platform/host_signals.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace tarvic::platform {
 
@@ -8,8 +9,8 @@ namespace {
 
 volatile std::sig_atomic_t g_termination = 0;
 
-extern "C" void on_termination(int) {
-  g_termination = 1;
+extern "C" void on_termination(int sig) {
+  g_termination = sig;
 }
 
 }  // namespace
@@ -19,16 +20,24 @@ void install_termination_handlers() {
   sa.sa_handler = on_termination;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns so that the exit path can run
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
 }
 
 void request_termination() {
-  g_termination = 1;
+  g_termination = SIGTERM;
 }
 
 bool termination_requested() {
   return g_termination != 0;
+}
+
+int termination_signal() {
+  return g_termination;
+}
+
+int exit_status_after_signal(int status) {
+  int sig = g_termination;
+  return sig == SIGINT || sig == SIGQUIT ? 128 + sig : status;
 }
 
 }  // namespace tarvic::platform

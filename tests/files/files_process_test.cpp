@@ -1,15 +1,19 @@
 // Files across interpreter runs and between two interpreters: records written in one run and
 // read back in the next, byte for byte; host text files; locks that another process sees; the
 // files an interrupted interpreter closes; the fault switch; paths that would leave the drive.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -67,8 +71,9 @@ class Running {
  public:
   explicit Running(const fs::path& cwd) {
     int in[2], out[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(out), 0);
+    // Close-on-exec: a second Running must not hold this one's input open.
+    EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], 0);
@@ -235,6 +240,87 @@ TEST_F(FilesProcess, TerminationSignalsCloseTheFilesFirst) {
     EXPECT_EQ(r.finish(), 0);
     EXPECT_EQ(file("T.TXT"), "unsaved\r\n\x1A") << sig;
   }
+}
+
+// SIGINT and SIGQUIT from outside end as SIGTERM does, with the status a shell expects of a
+// program they stopped; waiting for a line and running a program alike.
+TEST_F(FilesProcess, InterruptAndQuitCloseTheFilesFirst) {
+  struct Case {
+    int sig, status;
+    const char* lines;
+  } cases[] = {
+      {SIGINT, 130, "OPEN \"O\",#1,\"T.TXT\":PRINT #1, \"unsaved\":PRINT \"WAIT\";\"ING\"\n"},
+      {SIGQUIT, 131, "OPEN \"O\",#1,\"T.TXT\":PRINT #1, \"unsaved\":PRINT \"WAIT\";\"ING\"\n"},
+      {SIGINT, 130,
+       "10 OPEN \"O\",#1,\"T.TXT\":PRINT #1, \"unsaved\"\n20 PRINT \"WAIT\";\"ING\":GOTO 20\n"
+       "RUN\n"},
+  };
+  for (const Case& c : cases) {
+    Running r(drive());
+    r.send(c.lines);
+    ASSERT_TRUE(r.wait_for("WAITING"));
+    r.signal(c.sig);
+    EXPECT_EQ(r.finish(), c.status) << c.sig;
+    EXPECT_EQ(file("T.TXT"), "unsaved\r\n\x1A") << c.sig;
+  }
+}
+
+// Eight interpreters appending to one file at once: each buffer a writer writes arrives whole
+// at the end (lines may meet another writer's at a 128-byte buffer's edge), none is lost or
+// overwritten, and the file ends with one end mark.
+TEST_F(FilesProcess, ConcurrentAppendsLoseNoWrite) {
+  constexpr int kWriters = 8, kLines = 400;
+  constexpr size_t kBuffer = 128;
+  std::vector<std::unique_ptr<Running>> writers;
+  std::vector<std::string> streams(kWriters);
+  for (int w = 0; w < kWriters; ++w) {
+    writers.push_back(std::make_unique<Running>(drive()));
+    for (int i = 1; i <= kLines; ++i)
+      streams[w] += "W" + std::to_string(w) + " line " + std::to_string(i) + " \r\n";
+  }
+  for (int w = 0; w < kWriters; ++w)
+    writers[w]->send("OPEN \"A\",#1,\"LOG.TXT\":FOR I=1 TO " + std::to_string(kLines) +
+                     ":PRINT #1,\"W" + std::to_string(w) + " line\";I:NEXT:CLOSE\n");
+  for (auto& w : writers) EXPECT_EQ(w->finish(), 0);
+  std::string text = file("LOG.TXT");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\x1A');
+  text.pop_back();
+  // Take the file apart again, one writer's next buffer at a time.
+  std::vector<size_t> taken(kWriters, 0);
+  for (size_t at = 0; at < text.size();) {
+    bool found = false;
+    for (int w = 0; w < kWriters && !found; ++w) {
+      std::string next = streams[w].substr(taken[w], kBuffer);
+      if (!next.empty() && text.compare(at, next.size(), next) == 0) {
+        taken[w] += next.size();
+        at += next.size();
+        found = true;
+      }
+    }
+    ASSERT_TRUE(found) << "no writer's buffer at byte " << at;
+  }
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(taken[w], streams[w].size()) << w;
+}
+
+// One writer closes (its end mark) while another still appends: the mark does not stay between
+// their lines, so a reader sees every line.
+TEST_F(FilesProcess, AnEndMarkLeftByAnotherWriterIsNotKeptInTheMiddle) {
+  Running first(drive()), second(drive());
+  first.send("OPEN \"A\",#1,\"LOG.TXT\":PRINT #1,STRING$(130,\"a\"):PRINT \"ONE\";\"DONE\"\n");
+  ASSERT_TRUE(first.wait_for("ONEDONE"));
+  second.send("OPEN \"A\",#1,\"LOG.TXT\":PRINT #1,\"b\":CLOSE:PRINT \"TWO\";\"DONE\"\n");
+  ASSERT_TRUE(second.wait_for("TWODONE"));
+  first.send("PRINT #1,\"c\":CLOSE\n");
+  EXPECT_EQ(first.finish(), 0);
+  EXPECT_EQ(second.finish(), 0);
+  std::string text = file("LOG.TXT");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\x1A'), 1) << text;
+  std::string out =
+      run("OPEN \"I\",#1,\"LOG.TXT\":WHILE NOT EOF(1):LINE INPUT #1,A$:"
+          "PRINT LEN(A$);:WEND\n");
+  // The first writer's line was cut by its buffer: "b" came between its two parts.
+  EXPECT_TRUE(contains(out, " 129  2  1 \n")) << out;
 }
 
 TEST_F(FilesProcess, DiskFullLeavesTheBuffersWrittenBefore) {
