@@ -165,13 +165,15 @@ void trap_return(Interp& in, uint16_t entry_address) {
 
 void between_statements(Interp& in) {
   machine::MachineLayer& m = in.layer;
+  m.count_looked();
+  if (m.pacer.on()) m.pacer.pace(m.statements_counted);
   if (in.TrapPendingCount) trap_dispatch(in);
   in.StatementStackBase = in.SP;
   in.StatementStart = in.TextPtr;
   in.machine.clock.count_statements(1);  // the look runs every statement on the virtual clock
   platform::service_interrupts(in.machine);
   if (m.attention && !event_poll(in)) return;
-  m.look_countdown = in.TrapPendingCount || m.attention ? 1 : m.look_interval();
+  m.arm_look(in.TrapPendingCount || m.attention ? 1 : m.look_interval());
 }
 
 void key_trapping_running(Interp& in, bool running) {
