@@ -24,8 +24,8 @@ struct HostOptions {
   std::string state_file;       // --state: the machine-state file ("" = the default, "none")
   // --drive X=PATH: drive letters mapped to host folders, in the order given.
   std::vector<std::pair<char, std::string>> drives;
-  bool virtual_clock = false;  // --virtual-clock: time follows the statements executed
-  uint32_t speed = 0;          // --speed: statements a second at most (0 = full speed)
+  bool virtual_clock = false;     // --virtual-clock: time follows the statements executed
+  uint32_t speed = 0;             // --speed: statements a second at most (0 = full speed)
   bool count_statements = false;  // --count-statements: the count on standard error at the end
   bool help = false;
   bool manual_page = false;  // --manual-page: print the manual page (roff) and exit

@@ -1,7 +1,5 @@
 #include "core/event_traps.h"
 
-#include "files/device_com.h"
-
 #include "console/console_output.h"
 #include "core/control_flow.h"
 #include "core/error.h"
@@ -9,6 +7,7 @@
 #include "core/joystick_functions.h"
 #include "core/keywords.h"
 #include "core/statement_loop.h"
+#include "files/device_com.h"
 #include "machine/machine_layer.h"
 
 namespace tarvic {

@@ -8,8 +8,8 @@
 // set to, so `look_armed - look_countdown` statements have run since.
 #pragma once
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "machine/callbacks.h"
@@ -69,9 +69,9 @@ class MachineLayer {
   platform::Machine& hw;
   MachineCallbacks* core = &no_core_;
 
-  uint8_t attention = 0;        // the global event-pending flag
-  uint32_t look_countdown = 1;  // statements until the core's next look (see above)
-  uint32_t look_armed = 1;      // what look_countdown was last set to
+  uint8_t attention = 0;            // the global event-pending flag
+  uint32_t look_countdown = 1;      // statements until the core's next look (see above)
+  uint32_t look_armed = 1;          // what look_countdown was last set to
   uint64_t statements_counted = 0;  // statements executed up to the last look
   void raise_attention() {
     attention = 1;
@@ -100,14 +100,14 @@ class MachineLayer {
   TickHook tick;
   std::array<uint8_t, 4> stick_axes{};  // STICK's last reading: A-X, A-Y, B-X, B-Y
   std::array<ComPortState, 2> com;
-  uint16_t com_buffer_size = 256;   // each port's receive queue: the /C: option
+  uint16_t com_buffer_size = 256;                // each port's receive queue: the /C: option
   std::array<uint16_t, 2> com_transmit_queue{};  // the transmit queues' headers in the Workspace
   // The core's look at the keyboard while an entry waits: true when the break key ended it.
   std::function<bool()> break_poll;
   uint8_t play_threshold = 0;  // ON PLAY(n): for the music player
 
-  DisplayState display;             // the display's modes and the graphics primitives' state
-  uint16_t workspace_segment = 0;   // where the graphics block transfers find their arrays
+  DisplayState display;            // the display's modes and the graphics primitives' state
+  uint16_t workspace_segment = 0;  // where the graphics block transfers find their arrays
 
   // Vector bookkeeping.
   bool started = false;
