@@ -146,6 +146,16 @@ constexpr HostOption kHostOptions[] = {
      "run at most N statements a second, paced on the host clock (TIMER and sound keep real "
      "time), for programs whose timing rests on delay loops; full (the default) runs free",
      false, set_speed},
+    {"--wav", "FILE",
+     "record the sound (speaker and sound generator) to FILE, a 16-bit mono WAV at 44,100 "
+     "samples a second, with any display; sample-exact with --virtual-clock",
+     false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.wav_file = v;
+       return true;
+     }},
+    {"--mute", "", "no sound from the audio device (a --wav recording still records)", false,
+     [](HostOptions& o, const std::string&, std::string&) { return o.mute = true; }},
     {"--drive", "X=FOLDER",
      "drive X: is the host folder FOLDER (default: C: is the current folder; a drive without a "
      "folder is not ready)",

@@ -14,6 +14,7 @@
 
 #include "machine/callbacks.h"
 #include "machine/display_state.h"
+#include "machine/sound_state.h"
 #include "platform/machine.h"
 #include "platform/pacer.h"
 
@@ -105,6 +106,7 @@ class MachineLayer {
   // The core's look at the keyboard while an entry waits: true when the break key ended it.
   std::function<bool()> break_poll;
   uint8_t play_threshold = 0;  // ON PLAY(n): for the music player
+  SoundState sound;            // the note player (machine/sound.h)
 
   DisplayState display;            // the display's modes and the graphics primitives' state
   uint16_t workspace_segment = 0;  // where the graphics block transfers find their arrays

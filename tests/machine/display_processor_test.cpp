@@ -3,7 +3,10 @@
 // scrolling and shifting with block commands, and the graphics primitives through commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "machine/display_test_support.h"
+#include "machine/font.h"
 #include "machine/gfx_ops.h"
 #include "machine/screen_read.h"
 #include "platform/vdp.h"
@@ -246,6 +249,64 @@ TEST(ScreenRead, ReadsTheShownPictureInEveryGraphicsMode) {
   text.screen->scr_write_char(3, 4, 'T');
   EXPECT_FALSE(screen_shows_graphics(*text.hw));
   EXPECT_EQ(read_screen_char(*text.hw, 2, 3), 'T');
+}
+
+}  // namespace
+}  // namespace tarvic::machine
+
+namespace tarvic::machine {
+namespace {
+
+// With the machine's own fonts every character reads back as the first character drawn the
+// same way (the blank pictures all read back as 0), in both kinds of mode.
+TEST(ScreenRead, EveryCharacterOfTheRealFontsReadsBack) {
+  for (uint8_t mode : {4, 9}) {
+    auto hw = test::virtual_machine();
+    MachineLayer m(*hw);
+    TextScreen screen(m);
+    screen.change_mode(mode, 40, false);
+    std::span<const uint8_t, kFontBytes> font = mode == 4 ? font8() : font6();
+    for (int c = 0; c < 256; ++c) {
+      int first = 0;
+      while (
+          !std::equal(font.begin() + first * 8, font.begin() + first * 8 + 8, font.begin() + c * 8))
+        ++first;
+      screen.scr_write_char(5, 5, static_cast<uint8_t>(c));
+      ASSERT_EQ(screen.scr_read_char(5, 5, true), first) << c << " in " << int{mode};
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarvic::machine
+
+namespace tarvic::machine {
+namespace {
+
+TEST(DisplayLife, TheEndOfTheProgramSetsTheStartUpModeAgain) {
+  DisplayRig r;
+  bool looked = false;
+  r.hw->last_picture = [&] { looked = r.hw->sound_generator.port_a() == 2; };
+  r.screen->change_mode(13, 40, false);
+  r.screen->scr_end(5);
+  EXPECT_TRUE(looked);  // the front end saw the program's own picture
+  EXPECT_EQ(r.screen->video_mode(), 3);
+  EXPECT_EQ(r.hw->memory.byte(platform::bda::kVideoMode), 3);
+  EXPECT_EQ(r.hw->sound_generator.port_a(), 3);
+  EXPECT_EQ(r.screen->scr_width(), 80);
+}
+
+TEST(DisplayLife, ASpoolerInDisplayMemoryIsFoundAtStartUp) {
+  DisplayRig r;
+  EXPECT_FALSE(r.m->display.spooler);
+  auto& v = r.hw->vdp.memory();
+  v[0x18] = 0x00;  // offset 0x0600, segment 0x0070: linear 0x0D00
+  v[0x19] = 0x06;
+  v[0x1A] = 0x70;
+  v[0x1B] = 0x00;
+  for (int i = 0; i < 5; ++i) r.hw->memory.set_byte(0x0D00u + i, static_cast<uint8_t>("SPOOL"[i]));
+  display_start(*r.m);
+  EXPECT_TRUE(r.m->display.spooler);
 }
 
 }  // namespace
