@@ -27,7 +27,6 @@ struct HostOptions {
   bool virtual_clock = false;     // --virtual-clock: time follows the statements executed
   uint32_t speed = 0;             // --speed: statements a second at most (0 = full speed)
   bool count_statements = false;  // --count-statements: the count on standard error at the end
-  bool virtual_clock = false;     // --virtual-clock: time follows the statements executed
   std::string wav_file;           // --wav: the sound is recorded there
   bool mute = false;              // --mute: no audio device
   bool help = false;
