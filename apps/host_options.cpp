@@ -123,6 +123,10 @@ constexpr HostOption kHostOptions[] = {
      "00:00:00: reproducible TIMER and ON TIMER",
      false,
      [](HostOptions& o, const std::string&, std::string&) { return o.virtual_clock = true; }},
+    {"--no-shell", "",
+     "SHELL starts nothing and fails as when no shell can be started: for running programs "
+     "from elsewhere",
+     false, [](HostOptions& o, const std::string&, std::string&) { return o.no_shell = true; }},
     {"--drive", "X=FOLDER",
      "drive X: is the host folder FOLDER (default: C: is the current folder; a drive without a "
      "folder is not ready)",

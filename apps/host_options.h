@@ -24,6 +24,7 @@ struct HostOptions {
   // --drive X=PATH: drive letters mapped to host folders, in the order given.
   std::vector<std::pair<char, std::string>> drives;
   bool virtual_clock = false;  // --virtual-clock: time follows the statements executed
+  bool no_shell = false;       // --no-shell: SHELL starts nothing
   bool help = false;
   bool manual_page = false;  // --manual-page: print the manual page (roff) and exit
   bool version = false;
