@@ -388,8 +388,12 @@ uint16_t DosFiles::resolve(std::string_view path, Resolved& out, bool allow_root
   return 0;
 }
 
+bool DosFiles::handles_full() const {
+  return handles_.size() >= kHandleCount - kFirstFileHandle;
+}
+
 uint16_t DosFiles::new_handle(int fd, uint8_t drive, uint8_t access, uint16_t& handle) {
-  if (handles_.size() >= kHandleCount - kFirstFileHandle) {
+  if (handles_full()) {
     ::close(fd);
     return fail(dos_error::kTooManyOpenFiles);
   }
@@ -420,6 +424,8 @@ const DosFiles::Handle* DosFiles::find(uint16_t handle) const {
 }
 
 uint16_t DosFiles::create(std::string_view path, uint8_t attribute, uint16_t& handle) {
+  // The handle limit first: a refused create must not have made or emptied a file.
+  if (handles_full()) return fail(dos_error::kTooManyOpenFiles);
   if (attribute & 0x18) return fail(dos_error::kAccessDenied);  // a folder or volume label
   Resolved r;
   if (uint16_t e = resolve(path, r)) return fail(e == dos_error::kFileNotFound ? 3 : e);
@@ -438,6 +444,7 @@ uint16_t DosFiles::create(std::string_view path, uint8_t attribute, uint16_t& ha
 }
 
 uint16_t DosFiles::open(std::string_view path, uint8_t mode, uint16_t& handle) {
+  if (handles_full()) return fail(dos_error::kTooManyOpenFiles);
   uint8_t access = mode & 7;
   if (access > dos_open::kReadWrite) return fail(dos_error::kInvalidAccess);
   Resolved r;
@@ -461,6 +468,7 @@ uint16_t DosFiles::open(std::string_view path, uint8_t mode, uint16_t& handle) {
 
 uint16_t DosFiles::create_temporary(std::string_view folder, uint16_t& handle,
                                     std::string& dos_path) {
+  if (handles_full()) return fail(dos_error::kTooManyOpenFiles);
   Resolved r;
   if (folder.empty() || folder.back() == ':' || is_separator(folder.back())) {
     std::string probe = std::string(folder) + ".";
