@@ -167,6 +167,17 @@ off_t text_end(int fd, off_t size) {
   return size;
 }
 
+// fsync of a file or folder by its host path; false (errno set) when it could not be done.
+bool sync_path(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return ok;
+}
+
 // The lock a handle's fd can take: exclusive when it may write, else shared.
 short range_lock_type(int fd) {
   int flags = ::fcntl(fd, F_GETFL);
@@ -698,7 +709,11 @@ uint16_t DosFiles::replace(std::string_view from_path, std::string_view to_path)
   if (uint16_t e = resolve(to_path, to)) return fail(e == dos_error::kFileNotFound ? 5 : e);
   if (from.drive != to.drive) return fail(dos_error::kNotSameDevice);
   if (from.is_directory || to.is_directory) return fail(dos_error::kAccessDenied);
+  // The new file's bytes reach the disk before it takes the old one's place, and the folder's
+  // new entry after: a power cut leaves the old file or the new one, never an empty one.
+  if (!sync_path(from.host(), O_RDONLY)) return fail(errno_to_dos(errno));
   if (::rename(from.host().c_str(), to.host().c_str()) != 0) return fail(errno_to_dos(errno));
+  sync_path(to.folder, O_RDONLY | O_DIRECTORY);
   return ok();
 }
 
