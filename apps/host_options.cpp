@@ -127,6 +127,16 @@ constexpr HostOption kHostOptions[] = {
      "SHELL starts nothing and fails as when no shell can be started: for running programs "
      "from elsewhere",
      false, [](HostOptions& o, const std::string&, std::string&) { return o.no_shell = true; }},
+    {"--wav", "FILE",
+     "record the sound (speaker and sound generator) to FILE, a 16-bit mono WAV at 44,100 "
+     "samples a second, with any display; sample-exact with --virtual-clock",
+     false,
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.wav_file = v;
+       return true;
+     }},
+    {"--mute", "", "no sound from the audio device (a --wav recording still records)", false,
+     [](HostOptions& o, const std::string&, std::string&) { return o.mute = true; }},
     {"--drive", "X=FOLDER",
      "drive X: is the host folder FOLDER (default: C: is the current folder; a drive without a "
      "folder is not ready)",

@@ -25,6 +25,8 @@ struct HostOptions {
   std::vector<std::pair<char, std::string>> drives;
   bool virtual_clock = false;  // --virtual-clock: time follows the statements executed
   bool no_shell = false;       // --no-shell: SHELL starts nothing
+  std::string wav_file;        // --wav: the sound is recorded there
+  bool mute = false;           // --mute: no audio device
   bool help = false;
   bool manual_page = false;  // --manual-page: print the manual page (roff) and exit
   bool version = false;

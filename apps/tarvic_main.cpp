@@ -11,6 +11,7 @@
 #include "apps/manual_page.h"
 #include "apps/version.h"
 #include "core/interpreter.h"
+#include "frontend/audio_out.h"
 #include "frontend/frontend.h"
 #include "platform/fault.h"
 #include "platform/host_signals.h"
@@ -92,9 +93,19 @@ int tarvic_main(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  // Sound: the audio device wherever a screen is shown, and the recording.
+  tarvic::frontend::AudioOptions audio;
+  audio.wav_file = opts->wav_file;
+  audio.device = !opts->mute && tarvic::frontend::choose_display(
+                                    frontend_options(*opts).display,
+                                    machine->console.stdin_is_terminal(),
+                                    machine->console.stdout_is_terminal()) !=
+                                    tarvic::frontend::Display::None;
+  tarvic::frontend::AudioOut sound(*machine, audio);
   tarvic::RunOptions run{opts->command_tail, opts->host_program, opts->virtual_clock};
   run.console_screen = session->console_screen();
   int status = tarvic::run_tarvic(*machine, run);
+  sound.finish();
   bool finished = session->finish(error);
   if (!finished) {
     session.reset();  // the terminal is put back before the message

@@ -6,6 +6,7 @@
 #include "console/console_output.h"
 #include "console/input_items.h"
 #include "console/line_input.h"
+#include "console/play.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
@@ -129,6 +130,7 @@ bool answer_fits(const uint8_t* answer, size_t len, const std::vector<ValueType>
 bool read_answer(Interp& in, const InputPrompt& p, std::string& answer) {
   auto line = read_console_line(in, ReadKind::Input, p.keep_cursor);
   if (!line) {
+    music_stop(in);
     request_stop(in, StopKind::Break);
     skip_statement(in);
     return false;

@@ -4,6 +4,7 @@
 
 #include "console/screen_editor.h"
 #include "console/screen_editor_rows.h"
+#include "console/sound_statements.h"
 #include "core/interp.h"
 
 namespace tarvic {
@@ -396,7 +397,8 @@ void editor_code(Interp& in, uint8_t code, bool after_cr) {
       next_word(in);
       return;
     case 0x07:
-      return;  // the beep belongs to the sound side
+      console_beep(in);
+      return;
     case 0x08:
       backspace(in);
       return;

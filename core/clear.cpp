@@ -3,6 +3,7 @@
 // DATA; the variables; the files; the stack. Each subsystem resets its own part here.
 #include "core/clear.h"
 
+#include "console/play.h"
 #include "core/data_read.h"
 #include "core/event_traps.h"
 #include "core/interp.h"
@@ -26,6 +27,7 @@ void reset_stack(Interp& in) {
 void clear_all(Interp& in, uint16_t textpos) {
   clear_event_traps(in);
   graphics_reset(in);
+  music_reset(in);
   in.InErrorHandler = 0;
   in.OnErrorLine = 0;
   in.ContPtr = 0;

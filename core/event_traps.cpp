@@ -3,6 +3,7 @@
 #include "files/device_com.h"
 
 #include "console/console_output.h"
+#include "console/play.h"
 #include "core/control_flow.h"
 #include "core/error.h"
 #include "core/interp.h"
@@ -33,6 +34,7 @@ bool in_program(const Interp& in) {
 
 void break_key(Interp& in) {
   in.SP = in.StatementStackBase;
+  music_stop(in);
   console_write(in, "^C");
   request_stop(in, StopKind::Break);
 }
@@ -80,6 +82,10 @@ bool event_poll(Interp& in) {
   if (m.tick.installed && machine::timer_request(m, machine::timerreq::Poll) == -1)
     trap_event(in, trap::Timer);
   strig_event_poll(in);
+  if (m.sound.play_event) {  // the note player's PLAY event (threshold reached)
+    m.sound.play_event = false;
+    trap_event(in, trap::Play);
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/exit_path.h"
 
 #include "console/console_output.h"
+#include "console/play.h"
 #include "console/screen_editor.h"
 #include "core/interp.h"
 #include "files/channel.h"
@@ -16,6 +17,7 @@ void exit_interpreter(Interp& in, ExitKind kind) {
   if (in.StdoutRedirected) console_ensure_new_line(in);
   in.Screen.scr_end(in.Editor.row);
   devices_shutdown(in);
+  music_stop(in);
   in.machine.memory.set_byte(platform::kRunningMark, 0);
   console_flush(in);
   throw InterpreterExit{};

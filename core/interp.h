@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/play_state.h"
 #include "console/screen_editor_state.h"
 #include "core/data_read.h"
 #include "core/statement_loop.h"
@@ -41,6 +42,7 @@ inline constexpr uint16_t kEmptyStatement = 0x0240;     // ":" then an end-of-li
 inline constexpr uint16_t kConsoleScratch = 0x0300;     // byte before the console line buffer
 inline constexpr uint16_t kConsoleBuffer = 0x0301;      // 255 characters + NUL
 inline constexpr uint16_t kNumberText = 0x0410;         // number text buffer
+inline constexpr uint16_t kMacroName = 0x0460;          // 41 bytes: a DRAW or PLAY "=name;"
 inline constexpr uint16_t kMachineCode = 0x0580;        // 0x80 bytes: values/machine_code.h
 inline constexpr uint16_t kValuesArea = 0x0600;         // 0x120 bytes: values/eval_state.h
 inline constexpr uint16_t kSoundQueues = 0x0720;        // 0x2E0 bytes: the four note queues
@@ -145,6 +147,7 @@ struct Interp {
   ValuesState values;  // evaluator, variables and strings
   DataState data;      // where READ takes its next item
   RndState Rnd;        // RND's seed: RUN, CLEAR and NEW reset it
+  PlayState play;      // PLAY's mode, voices and strings (console/play.h)
   graphics::GraphicsState gfx;  // the graphics statements' shared state (graphics/)
 
   // The I/O statement in progress writes here; the console between statements.

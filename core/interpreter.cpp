@@ -19,6 +19,7 @@ int run_tarvic(platform::Machine& machine, const RunOptions& options) {
   in.CommandTail = options.command_tail;
   in.HostProgram = options.host_program;
   machine.clock.set_virtual(options.virtual_clock);
+  machine.synth.restart();  // the sound's time starts with the clock's
   if (options.console_screen) {
     // The editor reads the keyboard layer: its events (the break key, trapped keys) first.
     in.Editor.use_keyboard = true;

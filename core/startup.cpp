@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console_output.h"
+#include "console/play.h"
 #include "console/screen_editor.h"
 #include "core/clear.h"
 #include "core/error.h"
@@ -207,6 +208,7 @@ void start_interpreter(Interp& in) {
   in.ErrNumber = 0;
   devices_startup(in);
   screen_editor_start(in);
+  sound_startup(in);
 
   // Step 10.
   TailOptions o = parse_command_tail(in, in.CommandTail);

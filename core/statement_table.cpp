@@ -5,10 +5,12 @@
 #include <cstdint>
 
 #include "console/input.h"
+#include "console/play.h"
 #include "console/print.h"
 #include "console/screen_editor.h"
 #include "console/screen_mode.h"
 #include "console/screen_statements.h"
+#include "console/sound_statements.h"
 #include "core/auto_command.h"
 #include "core/clear_command.h"
 #include "core/control_flow.h"
@@ -115,6 +117,8 @@ constexpr Entry kEntries[] = {
     {0, 0xC1, stmt_motor},         // MOTOR
     {0, 0xC2, stmt_bsave},      // BSAVE
     {0, 0xC3, stmt_bload},      // BLOAD
+    {0, 0xC4, stmt_sound},         // SOUND
+    {0, 0xC5, stmt_beep},          // BEEP
     {0, 0xC6, graphics::stmt_pset},    // PSET
     {0, 0xC7, graphics::stmt_preset},  // PRESET
     {0, tok::Screen, stmt_screen},
@@ -136,8 +140,8 @@ constexpr Entry kEntries[] = {
     {0xFE, 0x8E, stmt_time},       // TIME$ =
     {0xFE, 0x8F, graphics::stmt_paint},  // PAINT
     {0xFE, 0x90, stmt_com},        // COM(n) ON/OFF/STOP
+    {0xFE, 0x93, stmt_play},       // PLAY; PLAY ON/OFF/STOP
     {0xFE, 0x91, graphics::stmt_circle},  // CIRCLE
-    {0xFE, 0x93, stmt_play_trap},  // PLAY ON/OFF/STOP
     {0xFE, 0x94, stmt_timer},      // TIMER ON/OFF/STOP
     {0xFE, 0x96, stmt_ioctl},   // IOCTL
     {0xFE, 0x97, stmt_chdir},   // CHDIR
@@ -148,6 +152,7 @@ constexpr Entry kEntries[] = {
     {0xFE, 0x9C, stmt_view},       // VIEW
     {0xFE, 0x9D, graphics::stmt_window},  // WINDOW
     {0xFE, 0xA1, stmt_calls},      // CALLS
+    {0xFE, 0xA4, stmt_noise},      // NOISE
     {0xFE, 0xA7, stmt_lock},       // LOCK
     {0xFE, 0xA8, stmt_unlock},     // UNLOCK
     {0xFE, tok::xstmt::Palette, stmt_palette},

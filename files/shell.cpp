@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console_output.h"
+#include "console/play.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/statement_loop.h"
@@ -107,6 +108,7 @@ class HandOver {
  public:
   explicit HandOver(Interp& in) : in_(in) {
     console_flush(in_);
+    music_stop(in_);
     machine::machine_ops().machine_suspend(in_.layer);
     if (in_.machine.host_hand_over) in_.machine.host_hand_over(true);
   }

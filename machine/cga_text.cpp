@@ -71,7 +71,7 @@ void cga_write_chars(MachineLayer& m, uint8_t row, uint8_t column, uint8_t ch, u
   for (uint16_t k = 0; k < count && column + k < columns(m); ++k) {
     auto c = static_cast<uint8_t>(column + k);
     for (uint8_t line = 0; line < kLines; ++line) {
-      uint16_t v = expand(m, m.hw.memory.byte(kFontAddress + uint32_t{ch} * 8 + line), colour);
+      uint16_t v = expand(m, m.hw.memory.byte(kBiosFontAddress + uint32_t{ch} * 8 + line), colour);
       uint32_t at = cell_address(m, row, c, line);
       set_cell_line(m, at, exclusive ? static_cast<uint16_t>(cell_line(m, at) ^ v) : v);
     }
@@ -91,7 +91,7 @@ uint8_t cga_read_char(MachineLayer& m, uint8_t row, uint8_t column) {
     }
     rows[line] = g;
   }
-  return match_glyph(m.hw.memory, rows);
+  return match_glyph(m.hw.memory, rows, kBiosFontAddress);
 }
 
 uint8_t cga_cell_colour(MachineLayer& m, uint8_t row, uint8_t column) {

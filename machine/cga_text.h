@@ -1,6 +1,5 @@
 // Text in the adapter's graphics modes (VideoModes 4-6), as the BIOS's character services do
-// it there: a cell is 8 x 8 pixels, drawn from the interpreter's font (all 8 bits of a glyph
-// row; the glyphs are made for 6-pixel cells, so the two right columns stay blank) into the
+// it there: a cell is 8 x 8 pixels, drawn from the BIOS's 8-pixel font (kBiosFontAddress) into the
 // two 8 KB halves of B800 (even lines at 0, odd lines at 0x2000, 80 bytes a line). A set bit
 // takes the colour, a clear bit colour 0; with bit 7 of the colour set the glyph is
 // exclusive-ORed onto the cell instead. Rows and columns count from 0.

@@ -9,18 +9,20 @@
 #include <cstdint>
 
 #include "machine/display_state.h"
+#include "machine/font.h"
 
 namespace tarvic::machine {
 
 class MachineLayer;
 
 // The font sits at the start of the interpreter's image (its code segment): 256 glyphs of 8
-// rows, most significant bit leftmost; a 6-pixel cell shows the six leftmost bits.
+// rows, most significant bit leftmost; a 6-pixel cell shows the six leftmost bits. The BIOS
+// keeps its own 8-pixel set for the adapter's graphics modes at F000:E000.
 inline constexpr uint32_t kFontAddress = 0x0810 << 4;
-inline constexpr uint32_t kFontBytes = 256 * 8;
+inline constexpr uint32_t kBiosFontAddress = 0xFE000;
 
-// Copies a font to its place.
-void display_load_font(MachineLayer& m, const uint8_t* glyphs);
+// Copies a font's 256 x 8 bytes to one of those places.
+void display_load_font(MachineLayer& m, const uint8_t* glyphs, uint32_t address = kFontAddress);
 
 // The display processor's register tables as stored: a 16-bit byte count, then (value,
 // 0x80 + register) pairs, sent to the control port as they stand.

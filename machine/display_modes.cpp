@@ -241,13 +241,15 @@ void display_change_mode(MachineLayer& m, uint8_t video_mode, uint8_t width) {
   display_show(m);
 }
 
-void display_load_font(MachineLayer& m, const uint8_t* glyphs) {
-  for (uint32_t i = 0; i < kFontBytes; ++i) m.hw.memory.set_byte(kFontAddress + i, glyphs[i]);
+void display_load_font(MachineLayer& m, const uint8_t* glyphs, uint32_t address) {
+  for (uint32_t i = 0; i < uint32_t{kFontBytes}; ++i) m.hw.memory.set_byte(address + i, glyphs[i]);
 }
 
 void display_start(MachineLayer& m) {
   DisplayState& d = m.display;
   auto& mem = m.hw.memory;
+  display_load_font(m, font6().data(), kFontAddress);
+  display_load_font(m, font8().data(), kBiosFontAddress);
   d.video_mode = d.startup_mode = m.hw.video.mode();
   d.width = m.hw.video.columns() == 40 ? 40 : 80;
   d.screen_mode = d.startup_mode <= 10 ? kStartupScreenMode[d.startup_mode] : 0;

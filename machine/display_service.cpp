@@ -72,11 +72,17 @@ void write_chars(MachineLayer& m, uint8_t ch, uint8_t colour, uint16_t count) {
   if (count == 0 || d.cell_row >= 25) return;
   uint8_t bytes[6];
   uint8_t n = cell_bytes(d);
+  uint32_t high = ~0u;  // the address bits 14-16 register 14 holds
   for (uint8_t line = 0; line < kCellLines; ++line) {
     uint8_t bits = m.hw.memory.byte(kFontAddress + uint32_t{ch} * 8 + line);
     glyph_line_bytes(d, bits, colour, bytes);
     // Consecutive cells of a line are consecutive bytes: one address for the run.
-    vdp_set_address(bus, cell_address(d, d.cell_row, d.cell_column, line), true);
+    uint32_t at = cell_address(d, d.cell_row, d.cell_column, line);
+    if (at >> 14 != high)
+      vdp_set_address(bus, at, true);
+    else
+      vdp_set_address_low(bus, at, true);
+    high = at >> 14;
     for (uint16_t k = 0; k < count; ++k) {
       for (uint8_t i = 0; i < n; ++i) bus.out8(vdp::kData, bytes[i]);
     }
@@ -89,7 +95,7 @@ uint8_t read_char(MachineLayer& m) {
   std::array<uint8_t, 8> rows;
   for (uint8_t line = 0; line < kCellLines; ++line)
     rows[line] = cell_line_bits(m, d.cell_row, d.cell_column, line);
-  return match_glyph(m.hw.memory, rows);
+  return match_glyph(m.hw.memory, rows, kFontAddress);
 }
 
 // Exclusive-ORs the lower 4 pixel lines of the cursor cell (all 8 when full) with the text

@@ -16,7 +16,7 @@
 namespace tarvic::machine {
 
 inline constexpr int kGlyphRows = 8;
-inline constexpr int kFontBytes = 256 * kGlyphRows;
+inline constexpr int kFontBytes = 256 * kGlyphRows;  // a set: what the image holds
 
 // The 6-pixel set, glyph after glyph: the bytes that sit at the start of the program image.
 std::span<const uint8_t, kFontBytes> font6();

@@ -9,6 +9,7 @@
 
 namespace tarvic::machine {
 
-uint8_t match_glyph(const platform::Memory& mem, const std::array<uint8_t, 8>& rows);
+// `font` is the address of the 256 x 8 glyph bytes.
+uint8_t match_glyph(const platform::Memory& mem, const std::array<uint8_t, 8>& rows, uint32_t font);
 
 }  // namespace tarvic::machine

@@ -1,6 +1,7 @@
 #include "machine/machine_layer.h"
 
 #include "machine/hooks.h"
+#include "machine/sound.h"
 
 namespace tarvic::machine {
 
@@ -10,6 +11,7 @@ namespace vec = platform::vec;
 MachineLayer::MachineLayer(platform::Machine& m) : hw(m) {
   keyboard_handler = hw.interrupts.add_routine(kCodeSegment, [this] { keyboard_interrupt(*this); });
   tick_handler = hw.interrupts.add_routine(kCodeSegment, [this] { tick_interrupt(*this); });
+  sound.handler = hw.interrupts.add_routine(kCodeSegment, [this] { sound_player_tick(*this); });
 }
 
 void machine_start(MachineLayer& m) {

@@ -12,6 +12,7 @@
 
 #include "machine/callbacks.h"
 #include "machine/display_state.h"
+#include "machine/sound_state.h"
 #include "platform/machine.h"
 
 namespace tarvic::machine {
@@ -86,9 +87,10 @@ class MachineLayer {
   // The core's look at the keyboard while an entry waits: true when the break key ended it.
   std::function<bool()> break_poll;
   uint8_t play_threshold = 0;  // ON PLAY(n): for the music player
+  SoundState sound;            // the note player (machine/sound.h)
 
-  DisplayState display;             // the display's modes and the graphics primitives' state
-  uint16_t workspace_segment = 0;   // where the graphics block transfers find their arrays
+  DisplayState display;            // the display's modes and the graphics primitives' state
+  uint16_t workspace_segment = 0;  // where the graphics block transfers find their arrays
 
   // Vector bookkeeping.
   bool started = false;

@@ -4,6 +4,7 @@
 #include "machine/display.h"
 #include "machine/gfx_ops.h"
 #include "machine/serial_driver.h"
+#include "machine/sound.h"
 
 namespace tarvic::machine {
 
@@ -16,12 +17,6 @@ namespace {
 // 1 unavailable, 4 an I/O error).
 uint8_t printer_write_byte(MachineLayer& m, uint8_t printer, uint8_t b) {
   return static_cast<uint8_t>(m.hw.printer_port(printer).put(b));
-}
-
-// Sound: the generator is silent; the requests are checked and succeed.
-SoundResult sound_request(MachineLayer&, const SoundRequest& r) {
-  if (r.code < -4 || r.code > 6) return SoundResult{true, 2, 0};
-  return SoundResult{};  // sound_busy (5) answers 0: nothing is playing
 }
 
 constexpr MachineOps kOps = {

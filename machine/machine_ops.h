@@ -4,8 +4,8 @@
 // status code that the caller maps to an error number.
 //
 // Entries whose hardware is not on the stand-in machine yet answer as absent hardware does:
-// the serial ports are absent (com_open answers 0xFF), the sound requests succeed silently.
-// The graphics entries 6-30 are machine/gfx_ops.h.
+// the serial ports are absent (com_open answers 0xFF). The graphics entries 6-30 are
+// machine/gfx_ops.h.
 #pragma once
 #include <cstdint>
 

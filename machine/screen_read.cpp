@@ -32,7 +32,7 @@ uint8_t processor_char(const platform::Machine& hw, uint8_t row, uint8_t column)
       if ((b >> shift) & ones) rows[l] |= static_cast<uint8_t>(0x80 >> p);
     }
   }
-  return match_glyph(hw.memory, rows);
+  return match_glyph(hw.memory, rows, kFontAddress);
 }
 
 uint8_t adapter_graphics_char(const platform::Machine& hw, uint8_t row, uint8_t column,
@@ -50,7 +50,7 @@ uint8_t adapter_graphics_char(const platform::Machine& hw, uint8_t row, uint8_t 
       if (pixel) rows[l] |= static_cast<uint8_t>(0x80 >> p);
     }
   }
-  return match_glyph(hw.memory, rows);
+  return match_glyph(hw.memory, rows, kBiosFontAddress);
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ uint8_t vdp_read_status(platform::PortBus& bus, uint8_t reg) {
 void vdp_set_address(platform::PortBus& bus, uint32_t address, bool write) {
   vdp_write_register(bus, vdp::reg::Argument, 0);  // memory access goes to display memory
   vdp_write_register(bus, vdp::reg::AddressHigh, static_cast<uint8_t>((address >> 14) & 7));
+  vdp_set_address_low(bus, address, write);
+}
+
+void vdp_set_address_low(platform::PortBus& bus, uint32_t address, bool write) {
   bus.out8(vdp::kControl, static_cast<uint8_t>(address));
   bus.out8(vdp::kControl, static_cast<uint8_t>(((address >> 8) & 0x3F) | (write ? 0x40 : 0)));
 }

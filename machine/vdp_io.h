@@ -36,6 +36,9 @@ void vdp_write_register(platform::PortBus& bus, uint8_t reg, uint8_t value);
 uint8_t vdp_read_status(platform::PortBus& bus, uint8_t reg);
 // Points the data port at a 17-bit display-memory address, for reading or for writing.
 void vdp_set_address(platform::PortBus& bus, uint32_t address, bool write);
+// The same when register 45 is already 0 and register 14 already holds bits 14-16: only
+// the two address bytes (text output streams a cell's lines this way).
+void vdp_set_address_low(platform::PortBus& bus, uint32_t address, bool write);
 // Reads status register 2 until the command has ended, giving up after 65 536 reads.
 void vdp_wait(platform::PortBus& bus);
 

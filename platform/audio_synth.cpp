@@ -58,9 +58,11 @@ void AudioSynth::apply(const SoundEvent& e) {
     case SoundChange::Channel2Count:
       ch2_count_ = e.value;
       ch2_ = Tone{};  // a new count starts a new period
+      ch2_counting_ = true;
       return;
     case SoundChange::Channel2Mode:
       ch2_mode_ = static_cast<uint8_t>(e.value);
+      ch2_counting_ = false;  // a control word stops the counter until its count comes
       return;
     case SoundChange::SpeakerGate:
       gate_ = static_cast<uint8_t>(e.value);
@@ -89,6 +91,15 @@ void AudioSynth::render(uint64_t until, std::vector<int16_t>& out) {
 void AudioSynth::skip(uint64_t until) {
   apply_until(until);
   while (sample_start(next_ + 1) <= until) ++next_;
+  hp_in_ = hp_out_ = 0;
+}
+
+void AudioSynth::restart() {
+  while (!timeline_.empty()) {
+    apply(timeline_.front());
+    timeline_.pop();
+  }
+  next_ = 0;
   hp_in_ = hp_out_ = 0;
 }
 
@@ -136,6 +147,12 @@ void AudioSynth::step_noise(uint32_t steps) {
 // The square wave's mean (-1..1) over one sample of `inc` steps (16.16); `half` is its half
 // period in the same units.
 double AudioSynth::tone_average(Tone& t, uint32_t half, uint32_t inc) {
+  if (half < inc) {  // above half the sample rate nobody hears it: its mean, which is silence
+    uint64_t pos = uint64_t{t.count} + inc;
+    if ((pos / half) & 1) t.high = !t.high;
+    t.count = static_cast<uint32_t>(pos % half);
+    return 0;
+  }
   int64_t acc = 0;
   uint32_t left = inc;
   while (t.count + left >= half) {
@@ -191,7 +208,9 @@ int16_t AudioSynth::next_sample() {
   {
     double cone = 0;
     if (gate_ & SpeakerGate::kSpeakerData) {
-      if ((gate_ & SpeakerGate::kGate2) && ch2_mode_ == 3) {
+      if (!ch2_counting_) {
+        cone = 0;  // waiting for its count: the cone rests
+      } else if ((gate_ & SpeakerGate::kGate2) && ch2_mode_ == 3) {
         uint32_t count = ch2_count_ == 0 ? 65536u : ch2_count_;
         // The square wave in timer clocks: half the count up, half down.
         cone = tone_average(ch2_, count << 15, clock_inc_);

@@ -35,6 +35,9 @@ class AudioSynth {
   void render(uint64_t until, std::vector<int16_t>& out);
   // The same time passes with nothing rendered (no one listens): the changes are applied.
   void skip(uint64_t until);
+  // The clock starts again from 0 (the virtual clock is chosen): the changes made so far are
+  // taken as they stand, and the next sample is the first of the new time.
+  void restart();
   // Machine time where the next sample starts.
   uint64_t position() const { return sample_start(next_); }
 
@@ -72,6 +75,7 @@ class AudioSynth {
 
   uint16_t ch2_count_ = 0;
   uint8_t ch2_mode_ = 3;
+  bool ch2_counting_ = true;
   Tone ch2_{};
   uint8_t gate_ = 0;
   uint8_t source_ = 0;

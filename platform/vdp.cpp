@@ -2,6 +2,10 @@
 // the register map and the pixel formats).
 #include "platform/vdp.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 namespace tarvic::platform {
 
 using namespace vdp;
@@ -51,6 +55,7 @@ void Vdp::power_on() {
   address_ = 0;
   latched_ = false;
   stream_ = Stream::None;
+  format_ = format_of(0);
 }
 
 uint8_t Vdp::in(uint16_t port) {
@@ -100,7 +105,9 @@ void Vdp::write_control(uint8_t value) {
 
 void Vdp::write_register(uint8_t n, uint8_t value) {
   regs_[n] = value;
-  if (n == kRegCommand) {
+  if (n == kRegMode0) {
+    format_ = format_of(value);
+  } else if (n == kRegCommand) {
     start_command(value);
   } else if (n == kRegColour && stream_ == Stream::In) {
     stream_in_pixel(value);  // a streaming write: the next pixel of the block
@@ -153,8 +160,8 @@ uint8_t Vdp::read_status() {
   return status(n);
 }
 
-VdpPixelFormat Vdp::format() const {
-  uint8_t bits = regs_[kRegMode0] & 0x0E;
+VdpPixelFormat Vdp::format_of(uint8_t mode0) {
+  uint8_t bits = mode0 & 0x0E;
   for (const FormatRow& row : kFormats) {
     if (row.mode_bits == bits) return row.format;
   }
@@ -170,6 +177,7 @@ uint32_t Vdp::shown_page_address() const {
 
 void Vdp::restore(const RegisterBytes& regs, uint32_t address) {
   regs_ = regs;
+  format_ = format_of(regs_[kRegMode0]);
   address_ = address & kAddressMask;
   latched_ = false;
   stream_ = Stream::None;
@@ -276,26 +284,57 @@ void Vdp::line() {
   }
 }
 
+// The steps of one row of a byte command that fall inside the line: positions
+// x0 + i * dx for i in [first, first + count), all within 0..line_bytes - 1.
+Vdp::RowSpan Vdp::row_span(const Walk& w, int line_bytes) {
+  int lo = w.dx > 0 ? std::max(0, -w.x0) : std::max(0, w.x0 - (line_bytes - 1));
+  int hi = w.dx > 0 ? std::min(w.width - 1, line_bytes - 1 - w.x0) : std::min(w.width - 1, w.x0);
+  return {lo, std::max(0, hi - lo + 1)};
+}
+
+// Row by row: each row's bytes in the line are one run of memory.
 void Vdp::byte_fill() {
   Walk w = walk_from(kRegDestX, true);
   if (w.empty()) return;
-  do {
-    if (byte_in_line(w.x)) memory_[(line_address(w.y) + w.x) & kAddressMask] = regs_[kRegColour];
-  } while (w.step());
+  int line_bytes = format().line_bytes;
+  RowSpan span = row_span(w, line_bytes);
+  if (span.count == 0) return;
+  int left = w.dx > 0 ? w.x0 + span.first : w.x0 - (span.first + span.count - 1);
+  for (int r = 0; r < w.height; ++r) {
+    uint8_t* at = &memory_[line_address(w.y + r * w.dy) + static_cast<uint32_t>(left)];
+    std::memset(at, regs_[kRegColour], static_cast<size_t>(span.count));
+  }
 }
 
 // Source and destination walk in the same directions: upwards or leftwards copies start at
-// the block's far end, so an overlapping move reads each byte before it is overwritten.
+// the block's far end, so an overlapping move reads each byte before it is overwritten. Each
+// row is copied in the walk's order (a copy against its direction repeats bytes, as it would
+// byte by byte).
 void Vdp::byte_copy() {
   Walk src = walk_from(kRegSourceX, true), dst = walk_from(kRegDestX, true);
   if (dst.empty()) return;
-  do {
-    if (byte_in_line(src.x) && byte_in_line(dst.x)) {
-      memory_[(line_address(dst.y) + dst.x) & kAddressMask] =
-          memory_[(line_address(src.y) + src.x) & kAddressMask];
+  int line_bytes = format().line_bytes;
+  RowSpan s = row_span(src, line_bytes), d = row_span(dst, line_bytes);
+  int first = std::max(s.first, d.first);
+  int count = std::min(s.first + s.count, d.first + d.count) - first;
+  if (count <= 0) return;
+  int step = dst.dx;
+  for (int r = 0; r < dst.height; ++r) {
+    uint8_t* from = &memory_[line_address(src.y + r * src.dy)];
+    uint8_t* to = &memory_[line_address(dst.y + r * dst.dy)];
+    int sx = src.x0 + first * step, dx = dst.x0 + first * step;
+    uint8_t* a = from + sx;
+    uint8_t* b = to + dx;
+    // Runs apart, or walking rightwards to a lower address or leftwards to a higher one, never
+    // read a byte this row has written: a plain move gives the same bytes.
+    bool apart = std::abs(b - a) >= count;
+    if (apart || (step > 0) == (b <= a)) {
+      std::memmove(step > 0 ? b : b - (count - 1), step > 0 ? a : a - (count - 1),
+                   static_cast<size_t>(count));
+    } else {
+      for (int i = 0; i < count; ++i) b[i * step] = a[i * step];
     }
-    src.step();
-  } while (dst.step());
+  }
 }
 
 void Vdp::logical_fill(uint8_t logic) {

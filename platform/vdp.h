@@ -119,7 +119,7 @@ class Vdp : public PortDevice {
   const RegisterBytes& registers() const { return regs_; }
   uint8_t status(int n) const;
   uint32_t address() const { return address_; }
-  VdpPixelFormat format() const;
+  VdpPixelFormat format() const { return format_; }
   // Where the shown page starts in memory (register 2), and how many lines it shows.
   uint32_t shown_page_address() const;
   int shown_lines() const { return (regs_[vdp::kRegMode9] & 0x80) ? 212 : 192; }
@@ -146,6 +146,12 @@ class Vdp : public PortDevice {
   uint8_t read_status();
   void advance_address();
 
+  struct RowSpan {
+    int first, count;
+  };
+  static RowSpan row_span(const Walk& w, int line_bytes);
+  static VdpPixelFormat format_of(uint8_t mode0);
+
   void start_command(uint8_t code);
   uint16_t coordinate(uint8_t low_reg, uint16_t mask) const;
   Walk walk_from(uint8_t x_reg, bool bytes) const;
@@ -161,7 +167,6 @@ class Vdp : public PortDevice {
   uint8_t pixel(int x, int y) const;
   void set_pixel(int x, int y, uint8_t colour, uint8_t logic);
   uint32_t line_address(int y) const;
-  bool byte_in_line(int bx) const { return bx >= 0 && bx < format().line_bytes; }
 
   MemoryBytes memory_{};
   RegisterBytes regs_{};
@@ -172,6 +177,7 @@ class Vdp : public PortDevice {
   Stream stream_ = Stream::None;
   uint8_t stream_logic_ = 0;
   Walk walk_;
+  VdpPixelFormat format_{};  // register 0's, kept at hand for every pixel
 };
 
 }  // namespace tarvic::platform

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "console/keyboard_functions.h"
+#include "console/play.h"
 #include "console/print.h"
 #include "console/screen_statements.h"
 #include "core/error.h"
@@ -30,10 +31,6 @@
 namespace tarvic {
 
 namespace {
-
-Value not_built(Interp&, FnArgs&) {
-  raise_error(Err::Syntax);
-}
 
 namespace fn = tok::fn;
 namespace xfn = tok::xfn;
@@ -74,7 +71,7 @@ constexpr FunctionEntry kExtFunctions[] = {
 // 0xFE: the statement keywords that are functions inside an expression.
 constexpr FunctionEntry kStatementFunctions[] = {
     {xstmt::Date, "DATE$", Own, fn_date},        {xstmt::Time, "TIME$", Own, fn_time},
-    {xstmt::Play, "PLAY", Own, not_built},       {xstmt::Timer, "TIMER", Own, fn_timer},
+    {xstmt::Play, "PLAY", Own, fn_play},       {xstmt::Timer, "TIMER", Own, fn_timer},
     {xstmt::Erdev, "ERDEV", Own, fn_erdev},      {xstmt::Ioctl, "IOCTL", Own, fn_ioctl},
     {xstmt::Environ, "ENVIRON", Own, fn_environ}, {xstmt::Pmap, "PMAP", Own, graphics::fn_pmap},
 };

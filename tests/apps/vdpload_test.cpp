@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,6 +182,23 @@ TEST_F(VdploadTest, TheNextProgramSeesTheUpload) {
   r = run_process({test::tarvic_binary(), "--display", "none", "--state", "none"}, program, 20,
                   dir_.string());
   EXPECT_NE(r.out.find(" 0  0"), std::string::npos) << r.out;
+}
+
+TEST_F(VdploadTest, TarvicIgnoresADamagedStateAndSaysWhenItCannotKeepOne) {
+  { std::ofstream(state_) << std::string(5000, 'x'); }
+  ProcessResult r = run_process({test::tarvic_binary(), "--display", "none", "--state", state_},
+                                "PRINT 7\n", 20, dir_.string());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "tarvic: machine state " + state_ +
+                       " ignored (not a machine-state file): starting from power-on state\n");
+  EXPECT_NE(r.out.find(" 7"), std::string::npos);
+  state();  // written again, whole
+  r = run_process({test::tarvic_binary(), "--display", "none", "--state",
+                   (dir_ / "missing-folder" / "st").string()},
+                  "PRINT 7\n", 20, dir_.string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("tarvic: cannot write machine state"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // scrolling and shifting with block commands, and the graphics primitives through commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "machine/display_test_support.h"
+#include "machine/font.h"
 #include "machine/gfx_ops.h"
 #include "machine/screen_read.h"
 #include "platform/vdp.h"
@@ -246,6 +249,32 @@ TEST(ScreenRead, ReadsTheShownPictureInEveryGraphicsMode) {
   text.screen->scr_write_char(3, 4, 'T');
   EXPECT_FALSE(screen_shows_graphics(*text.hw));
   EXPECT_EQ(read_screen_char(*text.hw, 2, 3), 'T');
+}
+
+}  // namespace
+}  // namespace tarvic::machine
+
+namespace tarvic::machine {
+namespace {
+
+// With the machine's own fonts every character reads back as the first character drawn the
+// same way (the blank pictures all read back as 0), in both kinds of mode.
+TEST(ScreenRead, EveryCharacterOfTheRealFontsReadsBack) {
+  for (uint8_t mode : {4, 9}) {
+    auto hw = test::virtual_machine();
+    MachineLayer m(*hw);
+    TextScreen screen(m);
+    screen.change_mode(mode, 40, false);
+    std::span<const uint8_t, kFontBytes> font = mode == 4 ? font8() : font6();
+    for (int c = 0; c < 256; ++c) {
+      int first = 0;
+      while (
+          !std::equal(font.begin() + first * 8, font.begin() + first * 8 + 8, font.begin() + c * 8))
+        ++first;
+      screen.scr_write_char(5, 5, static_cast<uint8_t>(c));
+      ASSERT_EQ(screen.scr_read_char(5, 5, true), first) << c << " in " << int{mode};
+    }
+  }
 }
 
 }  // namespace

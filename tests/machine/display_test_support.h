@@ -54,7 +54,8 @@ struct DisplayRig {
   std::unique_ptr<TextScreen> screen = std::make_unique<TextScreen>(*m);
   DisplayRig() {
     auto f = test_font();
-    display_load_font(*m, f.data());
+    display_load_font(*m, f.data(), kFontAddress);
+    display_load_font(*m, f.data(), kBiosFontAddress);
     m->workspace_segment = 0x2000;
   }
   uint8_t cga(uint32_t offset) const { return hw->memory.byte(kCgaMemory + offset); }

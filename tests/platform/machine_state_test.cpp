@@ -103,7 +103,7 @@ TEST_F(MachineStateTest, DamagedFilesAreIgnored) {
       {"empty", [](std::vector<char>& b) { b.clear(); }, "not a machine-state file"},
       {"garbage", [](std::vector<char>& b) { std::fill(b.begin(), b.end(), 'x'); },
        "not a machine-state file"},
-      {"truncated", [](std::vector<char>& b) { b.resize(b.size() - 1); }, "wrong size"},
+      {"truncated", [](std::vector<char>& b) { b.pop_back(); }, "wrong size"},
       {"header only", [](std::vector<char>& b) { b.resize(32); }, "wrong size"},
       {"one byte more", [](std::vector<char>& b) { b.push_back(0); }, "wrong size"},
       {"version", [](std::vector<char>& b) { b[8] = 2; }, "version 2 unknown"},

@@ -240,6 +240,14 @@ TEST_F(VdpTest, ByteCopyMovesOverlappingBlocksInEveryDirection) {
   EXPECT_FALSE(busy());
 }
 
+// Against its direction a copy reads bytes it has just written, as it would byte by byte.
+TEST_F(VdpTest, ByteCopyAgainstItsDirectionRepeatsBytes) {
+  reg(kRegMode0, kFormat256x8);
+  for (int x = 0; x < 8; ++x) vdp.memory()[x] = static_cast<uint8_t>(x + 1);
+  copy_command(0, 0, 2, 0, 6, 1, 0, kCmdByteCopy);  // rightwards onto itself, 2 bytes on
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(mem(x), x < 2 ? x + 1 : x % 2 + 1) << x;
+}
+
 TEST_F(VdpTest, ByteCopyIn4BitFormatMovesWholeBytes) {
   reg(kRegMode0, kFormat256x4);
   vdp.memory()[0] = 0x12;
