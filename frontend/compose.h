@@ -1,7 +1,7 @@
 // The picture composer: from the display signals to the picture the monitor shows, at the
 // mode's own resolution.
-//   CGA text (modes 0-3, 7): 8 x 8 cells, 320 x 200 or 640 x 200; attributes, blink, cursor,
-//     the border from the colour-select register
+//   CGA text (modes 0-3, 7): 8 x 8 cells (all eight columns of a glyph row), 320 x 200 or
+//     640 x 200; attributes, blink, cursor, the border from the colour-select register
 //   CGA graphics: 320 x 200 at 2 bits (modes 4, 5), 640 x 200 at 1 bit (mode 6)
 //   display processor: 256 or 512 x 212 at 4 bits, 256 x 212 at 8 bits (GGGRRRBB), the shown
 //     page, the backdrop (register 7) as border and behind pixel value 0

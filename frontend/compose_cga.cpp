@@ -12,18 +12,6 @@ constexpr uint8_t kHiRes = 0x01, kBurstOff = 0x04, kVideoOn = 0x08, kWide = 0x10
 constexpr int kRows = 25, kCell = 8;
 constexpr uint32_t kMemoryMask = 0x3FFF;  // the adapter's 16 KB wrap
 
-// A glyph row of the 6-pixel font, placed in the 8-pixel cell: one blank column on the left,
-// one more on the right. Box-drawing and block characters (0xB0-0xDF) reach the cell's edges:
-// their outer columns are repeated outwards, so lines and blocks join their neighbours.
-uint8_t cell_row(uint8_t ch, uint8_t glyph_row) {
-  uint8_t r = static_cast<uint8_t>((glyph_row & 0xFC) >> 1);
-  if (ch >= 0xB0 && ch <= 0xDF) {
-    if (glyph_row & 0x80) r |= 0x80;
-    if (glyph_row & 0x04) r |= 0x01;
-  }
-  return r;
-}
-
 // The cursor's scan lines within an 8-line cell; the monochrome cell has 14 lines.
 void cursor_lines(const CgaSignals& s, int& first, int& last) {
   first = s.cursor_start & 0x1F;
@@ -83,7 +71,7 @@ void compose_cga_text(const CgaSignals& s, const uint8_t* font, BlinkPhase phase
       const bool hidden = blink && (attr & 0x80) && !phase.characters_on();
       const bool cursor_here = cursor_shown && r == s.cursor_row && c == s.cursor_column;
       for (int y = 0; y < kCell; ++y) {
-        uint8_t bits = hidden || !font ? 0 : cell_row(ch, font[ch * 8 + y]);
+        uint8_t bits = hidden || !font ? 0 : font[ch * 8 + y];
         if (underline && y == kCell - 1) bits = 0xFF;
         const bool in_cursor =
             cursor_here && (cursor_first <= cursor_last ? y >= cursor_first && y <= cursor_last

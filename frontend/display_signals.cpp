@@ -1,6 +1,6 @@
 #include "frontend/display_signals.h"
 
-#include "machine/display.h"
+#include "machine/font.h"
 
 namespace tarvic::frontend {
 
@@ -27,8 +27,8 @@ DisplaySignals read_display_signals(const platform::Machine& m) {
   c.cursor_start = mem.byte(bda::kCursorType + 1);
   s.vdp.memory = m.vdp.memory().data();
   s.vdp.regs = m.vdp.registers();
-  // The glyphs of the interpreter's image, which the adapter's text is drawn with too.
-  s.font = mem.segment_base(0) + machine::kFontAddress;
+  // The adapter's character generator: the font's 8-pixel set.
+  s.font = machine::font8().data();
   return s;
 }
 

@@ -32,7 +32,7 @@ struct DisplaySignals {
   bool vdp_shown = false;  // the display select: the processor's picture, else the adapter's
   CgaSignals cga;
   VdpSignals vdp;
-  const uint8_t* font = nullptr;  // 256 glyphs x 8 rows, bit 7 leftmost
+  const uint8_t* font = nullptr;  // the adapter's text glyphs: 256 x 8 rows, bit 7 leftmost
 };
 
 DisplaySignals read_display_signals(const platform::Machine& m);

@@ -8,10 +8,12 @@
 
 #include "frontend/compose.h"
 #include "frontend/png_file.h"
+#include "frontend/screen_text.h"
 #include "frontend/scripted_keys.h"
 #include "frontend/terminal.h"
 #include "frontend/text_frame.h"
 #include "frontend/window.h"
+#include "machine/screen_read.h"
 #include "platform/host_signals.h"
 #include "platform/interrupts.h"
 
@@ -132,7 +134,9 @@ FrontendSession::FrontendSession(platform::Machine& m, std::unique_ptr<Frontend>
       frontend_->idle(until);
     };
   }
-  if (!screenshot_file_.empty()) machine_.last_picture = [this] { capture_last_picture(); };
+  if (!screenshot_file_.empty() || !dump_file_.empty()) {
+    machine_.last_picture = [this] { capture_last_picture(); };
+  }
 }
 
 FrontendSession::~FrontendSession() {
@@ -142,9 +146,16 @@ FrontendSession::~FrontendSession() {
 }
 
 void FrontendSession::capture_last_picture() {
-  if (last_picture_) return;
-  last_picture_ = std::make_unique<Picture>();
-  compose(read_display_signals(machine_), kShownPhase, *last_picture_);
+  // The picture as the exit path first finds it. The text of a graphics mode as it is last
+  // before the start-up mode comes back, the key line already gone (a text mode's dump is read
+  // at the end, from the text memory).
+  if (!screenshot_file_.empty() && !last_picture_) {
+    last_picture_ = std::make_unique<Picture>();
+    compose(read_display_signals(machine_), kShownPhase, *last_picture_);
+  }
+  if (!dump_file_.empty() && machine::screen_shows_graphics(machine_)) {
+    last_text_ = std::make_unique<TextFrame>(shown_text_frame(machine_));
+  }
 }
 
 void FrontendSession::poll() {
@@ -177,7 +188,7 @@ bool FrontendSession::finish(std::string& error) {
   }
   if (dump_file_.empty()) return true;
   std::ofstream out(dump_file_, std::ios::binary | std::ios::trunc);
-  out << text_rows(capture_text_frame(machine_.memory));
+  out << text_rows(last_text_ ? *last_text_ : shown_text_frame(machine_));
   out.close();
   if (!out) {
     error = "tarvic: cannot write the screen dump " + dump_file_;

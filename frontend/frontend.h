@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontend/picture.h"
+#include "frontend/text_frame.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
@@ -83,8 +84,8 @@ class FrontendSession {
   FrontendSession(platform::Machine& m, std::unique_ptr<Frontend> f,
                   std::unique_ptr<ScriptedKeys> keys, const FrontendOptions& o);
   void poll();
-  // The picture as the program left it, composed once (the exit path calls this before it
-  // puts the start-up mode back; `finish` calls it if the exit path did not).
+  // The picture and the text as the program left them (the exit path calls this before it
+  // puts the start-up mode back; `finish` looks itself if the exit path did not).
   void capture_last_picture();
 
   platform::Machine& machine_;
@@ -93,6 +94,7 @@ class FrontendSession {
   std::string dump_file_;
   std::string screenshot_file_;
   std::unique_ptr<Picture> last_picture_;
+  std::unique_ptr<TextFrame> last_text_;
   std::vector<platform::HostKey> arrived_;
   int64_t last_look_ns_ = 0;
   bool console_ = false;

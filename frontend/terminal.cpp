@@ -8,10 +8,16 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <string_view>
 
 #include "frontend/ansi_screen.h"
+#include "frontend/compose.h"
 #include "frontend/key_decoder.h"
+#include "frontend/screen_text.h"
+#include "frontend/sixel_picture.h"
 #include "frontend/text_frame.h"
+#include "frontend/window_scale.h"
+#include "machine/screen_read.h"
 
 namespace tarvic::frontend {
 
@@ -21,6 +27,14 @@ constexpr int kIn = 0, kOut = 1;
 constexpr char kEnter[] = "\x1b[?1049h\x1b[0m\x1b[2J\x1b[H";  // alternate screen, cleared
 constexpr char kRestore[] = "\x1b[0m\x1b[?1049l\x1b[0 q\x1b[?25h";
 constexpr auto kEscAlone = std::chrono::milliseconds(40);  // an ESC with nothing after it
+// Graphics modes are read back (or drawn as sixels) no more often than this.
+constexpr auto kGraphicsInterval = std::chrono::milliseconds(100);
+// How long a terminal may take to answer the device-attributes query.
+constexpr auto kQueryAnswer = std::chrono::milliseconds(300);
+// Row 25's note in a graphics mode without sixels, at 80 and at 40 columns.
+constexpr std::string_view kNote80 =
+    "tarvic: this mode's pictures show in the window or with --screenshot";
+constexpr std::string_view kNote40 = "Pictures: the window or --screenshot";
 // SIGTERM, SIGHUP, SIGINT and SIGQUIT are requests to end, which the interpreter answers through
 // its exit path (platform/host_signals.h); the terminal is put back after it (SIGINT can only
 // come from outside: the terminal's Ctrl-C is a key here). These end the process at once.
@@ -126,11 +140,18 @@ class TerminalFrontend final : public Frontend {
       }
       return;
     }
+    if (machine::screen_shows_graphics(m)) {
+      present_graphics(m);
+      return;
+    }
+    if (graphics_) leave_graphics();
     std::string bytes = screen_.update(capture_text_frame(mem));
     write_all(bytes.data(), bytes.size());
   }
 
   void pull_keys(std::vector<platform::HostKey>& keys) override {
+    keys.insert(keys.end(), held_keys_.begin(), held_keys_.end());
+    held_keys_.clear();
     const auto now = std::chrono::steady_clock::now();
     for (;;) {
       pollfd p{kIn, POLLIN, 0};
@@ -155,11 +176,97 @@ class TerminalFrontend final : public Frontend {
   bool has_keyboard() const override { return open_; }
 
  private:
+  // A graphics mode: the picture as sixels where the terminal draws them, else the text read
+  // back from it with a note on row 25.
+  void present_graphics(const platform::Machine& m) {
+    const auto now = std::chrono::steady_clock::now();
+    if (graphics_ && now - last_graphics_ < kGraphicsInterval) return;
+    last_graphics_ = now;
+    if (!sixel_asked_) {
+      sixel_asked_ = true;
+      sixel_ = ask_for_sixels();
+    }
+    if (!sixel_) {
+      TextFrame f = shown_text_frame(m);
+      const std::string_view note = f.columns >= kNote80.size() ? kNote80 : kNote40;
+      for (int c = 0; c < f.columns; ++c) {
+        const uint8_t ch = c < static_cast<int>(note.size()) ? note[c] : ' ';
+        f.cells[TextFrame::kRows - 1][c] = Cell{ch, 0x70};
+      }
+      graphics_ = true;
+      std::string bytes = screen_.update(f);
+      write_all(bytes.data(), bytes.size());
+      return;
+    }
+    Picture p;
+    compose(read_display_signals(m), kShownPhase, p);
+    if (graphics_ && p == last_picture_) return;
+    std::string bytes;
+    if (!graphics_) bytes = "\x1b[0m\x1b[2J\x1b[?25l";
+    graphics_ = true;
+    int area_w = 0, area_h = 0;
+    pixel_size(area_w, area_h);
+    const Placement pl = place_picture(p.width, p.height, p.pixel_w, p.pixel_h, area_w, area_h);
+    bytes += "\x1b[H" + sixel_image(p, pl.scale_x, pl.scale_y);
+    write_all(bytes.data(), bytes.size());
+    last_picture_ = std::move(p);
+  }
+
+  void leave_graphics() {
+    graphics_ = false;
+    last_picture_ = Picture{};
+    screen_.invalidate();
+  }
+
+  // The terminal's size in pixels, or a 640 x 480 guess when it does not say.
+  static void pixel_size(int& w, int& h) {
+    winsize ws{};
+    const bool known = ioctl(kOut, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0;
+    w = known ? ws.ws_xpixel : 640;
+    h = known ? ws.ws_ypixel : 480;
+  }
+
+  // The primary device-attributes query (ESC [ c): a terminal that draws sixels lists
+  // attribute 4 in its answer ESC [ ? a ; b ; ... c. Keys typed meanwhile are kept.
+  bool ask_for_sixels() {
+    static constexpr char kQuery[] = "\x1b[c";
+    write_all(kQuery, sizeof kQuery - 1);
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + kQueryAnswer;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
+      pollfd p{kIn, POLLIN, 0};
+      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+      uint8_t buf[64];
+      const ssize_t n = ::read(kIn, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(reinterpret_cast<char*>(buf), static_cast<size_t>(n));
+      const size_t start = got.find("\x1b[?");
+      const size_t end = start == std::string::npos ? start : got.find('c', start);
+      if (end == std::string::npos) continue;
+      const std::string answer = got.substr(start + 3, end - start - 3);
+      for (size_t i = 0; i < start; ++i) decoder_.feed(static_cast<uint8_t>(got[i]), held_keys_);
+      for (size_t i = end + 1; i < got.size(); ++i) {
+        decoder_.feed(static_cast<uint8_t>(got[i]), held_keys_);
+      }
+      return (";" + answer + ";").find(";4;") != std::string::npos;
+    }
+    for (char c : got) decoder_.feed(static_cast<uint8_t>(c), held_keys_);
+    return false;
+  }
+
   AnsiScreen screen_;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point last_byte_{};
   bool open_ = true;
   bool too_small_shown_ = false;
+  bool graphics_ = false;  // a graphics mode is being shown
+  bool sixel_asked_ = false, sixel_ = false;
+  std::chrono::steady_clock::time_point last_graphics_{};
+  Picture last_picture_;
+  std::vector<platform::HostKey> held_keys_;  // typed while the terminal was being asked
   struct sigaction old_actions_[std::size(kFatalSignals)]{};
   struct sigaction old_winch_ {};
 };

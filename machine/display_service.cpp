@@ -130,7 +130,7 @@ void fill_cells(MachineLayer& m, uint8_t top, uint8_t left, uint8_t bottom, uint
   c.ny = static_cast<uint16_t>((bottom - top + 1) * kCellLines);
   c.colour = fill;
   c.code = vdp::cmd::ByteFill;
-  vdp_command(m.hw.ports, c, true);
+  vdp_command(m.hw.ports, c, true, vdp::reg::DestinationX);
 }
 
 void scroll(MachineLayer& m, bool up, uint8_t lines, uint8_t fill, uint8_t top, uint8_t left,
@@ -295,7 +295,7 @@ void vdp_clear_pages(MachineLayer& m) {
     c.nx = static_cast<uint16_t>(gfx_extents(m).x + 1);
     c.ny = 212;
     c.code = vdp::cmd::ByteFill;
-    vdp_command(m.hw.ports, c, true);
+    vdp_command(m.hw.ports, c, true, vdp::reg::DestinationX);
   }
 }
 
@@ -307,7 +307,7 @@ void vdp_clear_window(MachineLayer& m, uint8_t top, uint8_t bottom) {
   c.nx = static_cast<uint16_t>(gfx_extents(m).x + 1);
   c.ny = static_cast<uint16_t>((bottom - top + 1) * kCellLines);
   c.code = vdp::cmd::ByteFill;
-  vdp_command(m.hw.ports, c, true);
+  vdp_command(m.hw.ports, c, true, vdp::reg::DestinationX);
 }
 
 void vdp_shift_cells(MachineLayer& m, uint8_t row, uint8_t from, uint8_t to, uint8_t cells) {

@@ -45,7 +45,7 @@ void line_run(MachineLayer& m, uint16_t x, uint16_t y, uint16_t n) {
   c.nx = static_cast<uint16_t>(n - 1);
   c.colour = m.display.colour;
   c.code = vdp::cmd::Line;
-  vdp_command(bus(m), c, true);
+  vdp_command(bus(m), c, true, vdp::reg::DestinationX);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void write_pixel(MachineLayer& m) {
   c.dy = m.display.y;
   c.colour = m.display.colour;
   c.code = vdp::cmd::SetPoint;
-  vdp_command(bus(m), c, false);
+  vdp_command(bus(m), c, false, vdp::reg::DestinationX);
 }
 
 void fill_run(MachineLayer& m, uint16_t n) {
@@ -115,7 +115,7 @@ void block_write_row(MachineLayer& m) {
   c.ny = kStreamHeight;
   c.colour = take();
   c.code = static_cast<uint8_t>(vdp::cmd::StreamIn + kLogic[static_cast<uint8_t>(d.block_action)]);
-  vdp_command(bus(m), c, false);
+  vdp_command(bus(m), c, false, vdp::reg::DestinationX);
   vdp_write_register(bus(m), vdp::reg::Indirect, vdp::kNoAdvance + vdp::reg::Colour);
   for (uint16_t i = 1; i < pixels; ++i) bus(m).out8(vdp::kIndirect, take());
   vdp_stop(bus(m));

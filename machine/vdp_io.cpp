@@ -30,14 +30,16 @@ void vdp_wait(platform::PortBus& bus) {
   }
 }
 
-void vdp_command(platform::PortBus& bus, const VdpCommand& c, bool wait) {
-  vdp_write_register(bus, vdp::reg::Indirect, vdp::reg::SourceX);
+void vdp_command(platform::PortBus& bus, const VdpCommand& c, bool wait, uint8_t first) {
+  vdp_write_register(bus, vdp::reg::Indirect, first);
   auto word = [&](uint16_t v) {
     bus.out8(vdp::kIndirect, static_cast<uint8_t>(v));
     bus.out8(vdp::kIndirect, static_cast<uint8_t>(v >> 8));
   };
-  word(c.sx);
-  word(c.sy);
+  if (first == vdp::reg::SourceX) {
+    word(c.sx);
+    word(c.sy);
+  }
   word(c.dx);
   word(c.dy);
   word(c.nx);

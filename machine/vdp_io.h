@@ -48,7 +48,9 @@ struct VdpCommand {
   uint8_t colour = 0, argument = 0, code = 0;
 };
 // Sends registers 32-46 (the last one starts the command) and waits for its end if asked.
-void vdp_command(platform::PortBus& bus, const VdpCommand& c, bool wait);
+// A command without a source starts at register 36: its source registers are left as they are.
+void vdp_command(platform::PortBus& bus, const VdpCommand& c, bool wait,
+                 uint8_t first = vdp::reg::SourceX);
 // Stops a stream command early.
 void vdp_stop(platform::PortBus& bus);
 

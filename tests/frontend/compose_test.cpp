@@ -41,26 +41,22 @@ TEST(ComposeText, SizesFollowTheModeControl) {
   EXPECT_EQ(p.width, 320);
 }
 
-TEST(ComposeText, GlyphSitsOneColumnInAndBoxCharactersReachTheEdges) {
+TEST(ComposeText, GlyphRowsInTheCellsColours) {
   TextScreen t;
   const auto font = row0_font();
-  t.put(0, 0, 0xFC, 0x1E);  // six bits set: yellow on blue
-  t.put(0, 1, 0xDC, 0x1E);  // a block character: bits 7 and 2 are repeated outwards
+  t.put(0, 1, 0xA5, 0x1E);  // yellow on blue
   Picture p;
   compose_cga_text(t.s, font.data(), kShownPhase, p);
   const Rgb y = kCgaColours[14], b = kCgaColours[1];
-  const Rgb want0[8] = {b, y, y, y, y, y, y, b};
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(p.at(x, 0), want0[x]) << x;
-  // 0xDC = 1101 1100: columns 0,1,3,4,5 of the glyph; shown at 1-6, with 0 and 7 repeated.
-  const Rgb want1[8] = {y, y, y, b, y, y, y, y};
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(p.at(8 + x, 0), want1[x]) << x;
-  EXPECT_EQ(p.at(0, 1), b);  // row 1 of the glyph is empty
+  const Rgb want[8] = {y, b, y, b, b, y, b, y};  // 1010 0101
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(p.at(8 + x, 0), want[x]) << x;
+  EXPECT_EQ(p.at(8, 1), b);  // row 1 of the glyph is empty
 }
 
 TEST(ComposeText, BlinkHidesCharactersInTheOffPhaseAndLimitsTheBackground) {
   TextScreen t;
   const auto font = row0_font();
-  t.put(0, 0, 0xFC, 0xCE);  // blink, background 4 (red), foreground yellow
+  t.put(0, 0, 0x7E, 0xCE);  // blink, background 4 (red), foreground yellow
   Picture on, off;
   compose_cga_text(t.s, font.data(), BlinkPhase{0}, on);
   compose_cga_text(t.s, font.data(), BlinkPhase{16}, off);
@@ -94,7 +90,7 @@ TEST(ComposeText, CursorTakesItsLinesInTheCellsForeground) {
 TEST(ComposeText, ShownPageAndBorderComeFromTheAdapter) {
   TextScreen t;
   const auto font = row0_font();
-  t.memory[0x1000] = 0xFC, t.memory[0x1001] = 0x07;
+  t.memory[0x1000] = 0x7E, t.memory[0x1001] = 0x07;
   t.s.start = 0x1000;
   t.s.colour_select = 0x34;
   Picture p;
@@ -113,8 +109,8 @@ TEST(ComposeCga, TheFourColourPalettes) {
     std::array<uint8_t, 4> colours;
   };
   const Case cases[] = {
-      {0x00, false, {0, 2, 4, 6}},   {0x10, false, {0, 10, 12, 14}}, {0x21, false, {1, 3, 5, 7}},
-      {0x30, false, {0, 11, 13, 15}}, {0x00, true, {0, 3, 4, 7}},    {0x39, true, {9, 11, 12, 15}},
+      {0x00, false, {0, 2, 4, 6}},    {0x10, false, {0, 10, 12, 14}}, {0x21, false, {1, 3, 5, 7}},
+      {0x30, false, {0, 11, 13, 15}}, {0x00, true, {0, 3, 4, 7}},     {0x39, true, {9, 11, 12, 15}},
   };
   for (const Case& c : cases) {
     const auto p = cga_graphics_palette(c.colour_select, c.burst_off);

@@ -28,9 +28,38 @@ struct Named {
   friend void PrintTo(const Named& n, std::ostream* os) { *os << n.name; }
 };
 
+// A graphics mode's test pattern: its colours as boxes from left to right (each outlined in
+// the largest colour), a circle, and text in the top row.
+std::string graphics_pattern(const std::string& set_up, int colours, int width,
+                             const std::string& title) {
+  const int box = width / colours;
+  return "10 " + set_up + ":CLS\n" + "20 FOR C=0 TO " + std::to_string(colours - 1) + ":X=C*" +
+         std::to_string(box) + ":LINE (X,40)-(X+" + std::to_string(box - 2) +
+         ",120),C,BF:LINE (X,40)-(X+" + std::to_string(box - 2) + ",120)," +
+         std::to_string(colours - 1) + ",B:NEXT\n" + "30 CIRCLE (" + std::to_string(width / 2) +
+         ",160),30," + std::to_string(colours - 1) + "\n" + "40 LOCATE 1,1:PRINT \"" + title +
+         "\"\n" + "50 SYSTEM\nRUN\n";
+}
+
+// SCREEN 5: the 256 colours as a 16 x 16 grid under the text.
+const char kScreen5Pattern[] =
+    "10 SCREEN 5:CLS\n"
+    "20 FOR C=0 TO 255:X=(C MOD 16)*16:Y=40+(C\\16)*10:LINE (X,Y)-(X+15,Y+9),C,BF:NEXT\n"
+    "30 LOCATE 1,1:PRINT \"SCREEN 5: 256 colours\"\n"
+    "40 SYSTEM\nRUN\n";
+
 const Named kCases[] = {
     {"text80", kTextPattern},
     {"text40", std::string("WIDTH 40\n") + kTextPattern},
+    {"screen1_palette0", graphics_pattern("SCREEN 1:COLOR 0,0", 4, 320, "SCREEN 1, palette 0")},
+    {"screen1_palette1", graphics_pattern("SCREEN 1:COLOR 1,1", 4, 320, "SCREEN 1, palette 1")},
+    // SCREEN 1,1 a second time turns the colour burst off (mode 5).
+    {"screen1_burst_off", graphics_pattern("SCREEN 1,1:SCREEN 1,1", 4, 320, "SCREEN 1, burst off")},
+    {"screen2", graphics_pattern("SCREEN 2", 2, 640, "SCREEN 2: 640 x 200, two colours")},
+    // COLOR 1: the backdrop (blue) shows around the picture and behind colour 0.
+    {"screen3", graphics_pattern("SCREEN 3:COLOR 1", 16, 256, "SCREEN 3: 16 colours")},
+    {"screen4", graphics_pattern("SCREEN 4", 16, 512, "SCREEN 4: 512 x 212, 16 colours")},
+    {"screen5", kScreen5Pattern},
 };
 
 class GoldenPictures : public ::testing::TestWithParam<Named> {};

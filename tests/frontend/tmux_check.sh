@@ -6,6 +6,7 @@
 #   - SYSTEM, SIGTERM, SIGINT and SIGABRT leave the terminal as it was (main screen, cursor)
 #   - a terminal made too small shows a note, and the screen comes back when it is enlarged
 #   - a terminal smaller than the screen is refused with a message and status 1
+#   - in SCREEN 3 the printed text is read back from the picture, with a note on row 25
 # Usage: tmux_check.sh TARVIC. Exits 77 (skipped) when tmux is not installed.
 set -u
 tarvic=${1:?usage: tmux_check.sh TARVIC}
@@ -158,6 +159,18 @@ wait_for '^Ok' || fail "no Ok at the fifth start"
 kill -INT "$(tarvic_pid)"
 ended_with 130 || fail "SIGINT did not end tarvic as the signal does"
 terminal_restored SIGINT
+
+# A graphics mode: the text printed there is read back from the picture, and row 25 says
+# where the pictures are shown (tmux does not draw sixels); back in text mode, text again.
+start 80 25
+wait_for '^Ok' || fail "no Ok before SCREEN 3"
+type_line 'SCREEN 3:PRINT "PIXEL TEXT";6*7'
+wait_for '^PIXEL TEXT 42' || fail "the text printed in SCREEN 3 is not shown"
+wait_for 'Pictures: the window or --screenshot' || fail "no note on row 25 in SCREEN 3"
+type_line 'SCREEN 0:PRINT "TEXT AGAIN"'
+wait_for '^TEXT AGAIN' || fail "the text mode did not come back after SCREEN 3"
+type_line 'SYSTEM'
+ended_with 0 || fail "SYSTEM after SCREEN 3 did not end tarvic with status 0"
 
 # Too small a terminal: a message, status 1, nothing drawn.
 start 60 20

@@ -11,12 +11,12 @@ TEST(WindowScale, WholeNumbersNearFourByThreeCentred) {
     int w, h, pw, ph, area_w, area_h, sx, sy;
   };
   const Case cases[] = {
-      {640, 200, 5, 12, 640, 400, 1, 2},     // 80-column text: twice as high
-      {640, 200, 5, 12, 1920, 1080, 2, 5},   // full screen: 1280 x 1000
-      {320, 200, 5, 6, 640, 400, 2, 2},      // 40 columns
-      {256, 212, 53, 48, 1024, 768, 4, 3},   // SCREEN 3
-      {512, 212, 53, 96, 1024, 768, 2, 3},   // SCREEN 4
-      {640, 200, 5, 12, 300, 150, 1, 1},     // too small a window: 1x, overhanging
+      {640, 200, 5, 12, 640, 400, 1, 2},    // 80-column text: twice as high
+      {640, 200, 5, 12, 1920, 1080, 2, 5},  // full screen: 1280 x 1000
+      {320, 200, 5, 6, 640, 400, 2, 2},     // 40 columns
+      {256, 212, 53, 48, 1024, 768, 4, 3},  // SCREEN 3
+      {512, 212, 53, 96, 1024, 768, 2, 3},  // SCREEN 4
+      {640, 200, 5, 12, 300, 150, 1, 1},    // too small a window: 1x, overhanging
   };
   for (const Case& c : cases) {
     const Placement p = place_picture(c.w, c.h, c.pw, c.ph, c.area_w, c.area_h);

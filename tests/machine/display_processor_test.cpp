@@ -279,3 +279,35 @@ TEST(ScreenRead, EveryCharacterOfTheRealFontsReadsBack) {
 
 }  // namespace
 }  // namespace tarvic::machine
+
+namespace tarvic::machine {
+namespace {
+
+TEST(DisplayLife, TheEndOfTheProgramSetsTheStartUpModeAgain) {
+  DisplayRig r;
+  bool looked = false;
+  r.hw->last_picture = [&] { looked = r.hw->sound_generator.port_a() == 2; };
+  r.screen->change_mode(13, 40, false);
+  r.screen->scr_end(5);
+  EXPECT_TRUE(looked);  // the front end saw the program's own picture
+  EXPECT_EQ(r.screen->video_mode(), 3);
+  EXPECT_EQ(r.hw->memory.byte(platform::bda::kVideoMode), 3);
+  EXPECT_EQ(r.hw->sound_generator.port_a(), 3);
+  EXPECT_EQ(r.screen->scr_width(), 80);
+}
+
+TEST(DisplayLife, ASpoolerInDisplayMemoryIsFoundAtStartUp) {
+  DisplayRig r;
+  EXPECT_FALSE(r.m->display.spooler);
+  auto& v = r.hw->vdp.memory();
+  v[0x18] = 0x00;  // offset 0x0600, segment 0x0070: linear 0x0D00
+  v[0x19] = 0x06;
+  v[0x1A] = 0x70;
+  v[0x1B] = 0x00;
+  for (int i = 0; i < 5; ++i) r.hw->memory.set_byte(0x0D00u + i, static_cast<uint8_t>("SPOOL"[i]));
+  display_start(*r.m);
+  EXPECT_TRUE(r.m->display.spooler);
+}
+
+}  // namespace
+}  // namespace tarvic::machine

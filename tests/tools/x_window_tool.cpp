@@ -56,8 +56,8 @@ bool grab(Display* d, Window w, Picture& out) {
 
 // The picture as the window must show it in an area of the window's size.
 Picture expected_window(const Picture& pic, int w, int h, Rgb border) {
-  const auto pl = tarvic::frontend::place_picture(pic.width, pic.height, pic.pixel_w, pic.pixel_h,
-                                                  w, h);
+  const auto pl =
+      tarvic::frontend::place_picture(pic.width, pic.height, pic.pixel_w, pic.pixel_h, w, h);
   Picture out;
   out.resize(w, h);
   for (int y = 0; y < h; ++y) {
