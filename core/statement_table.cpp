@@ -37,6 +37,7 @@
 #include "files/shell.h"
 #include "files/system_command.h"
 #include "graphics/circle.h"
+#include "graphics/draw.h"
 #include "graphics/paint.h"
 #include "graphics/points_lines.h"
 #include "graphics/view_window.h"
@@ -142,6 +143,7 @@ constexpr Entry kEntries[] = {
     {0xFE, 0x90, stmt_com},        // COM(n) ON/OFF/STOP
     {0xFE, 0x93, stmt_play},       // PLAY; PLAY ON/OFF/STOP
     {0xFE, 0x91, graphics::stmt_circle},  // CIRCLE
+    {0xFE, 0x92, graphics::stmt_draw},    // DRAW
     {0xFE, 0x94, stmt_timer},      // TIMER ON/OFF/STOP
     {0xFE, 0x96, stmt_ioctl},   // IOCTL
     {0xFE, 0x97, stmt_chdir},   // CHDIR

@@ -25,6 +25,7 @@ struct DrawPen {
   uint8_t angle = 0;
   Single cos_t, minus_a_sin_t, sin_t_over_a;
   uint8_t frac_x = 128, frac_y = 128;
+  int16_t colour = -1;  // the colour of C, kept from one DRAW to the next (-1: the foreground)
 };
 
 struct GraphicsState {
