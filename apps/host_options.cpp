@@ -29,6 +29,15 @@ bool set_display(HostOptions& o, const std::string& v, std::string& error) {
   return true;
 }
 
+bool set_joystick(HostOptions& o, const std::string& v, std::string& error) {
+  if (v != "sticks" && v != "mouse" && v != "none") {
+    error = "tarvic: --joystick takes sticks, mouse or none, not '" + v + "'";
+    return false;
+  }
+  o.joystick = v;
+  return true;
+}
+
 bool set_drive(HostOptions& o, const std::string& map, std::string& error) {
   char letter =
       map.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(map[0])));
@@ -84,6 +93,11 @@ constexpr HostOption kHostOptions[] = {
      "default at a terminal without a display); none: nothing shown, standard input and output "
      "read and written as files",
      false, set_display},
+    {"--joystick", "sticks|mouse|none",
+     "what feeds the game port in the window: sticks, the host's game controllers and "
+     "joysticks as joysticks A and B (the default); mouse, the mouse as joystick A (its "
+     "position in the window, left and right buttons) and a controller as B; none, no joystick",
+     false, set_joystick},
     {"--keys", "FILE",
      "type the keys of a key script (see README) as the interpreter reads keys; the screen is "
      "then the console even with none",

@@ -17,6 +17,7 @@ struct HostOptions {
   std::string com[2];        // --com1, --com2: what the serial ports are plugged into
   std::string display;       // --display: "window", "terminal" or "none" ("" = chosen at start-up)
   std::string keys_file;     // --keys: a key script to type
+  std::string joystick;      // --joystick: "sticks", "mouse" or "none" ("" = sticks)
   std::string dump_file;     // --dump-screen: the text rows are written there at the end
   std::string screenshot_file;  // --screenshot: the picture is written there at the end (PNG)
   std::string fault;            // tests only: a DOS fault to inject ("" = none)

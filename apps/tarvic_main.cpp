@@ -13,6 +13,7 @@
 #include "core/interpreter.h"
 #include "frontend/audio_out.h"
 #include "frontend/frontend.h"
+#include "frontend/joystick_input.h"
 #include "platform/fault.h"
 #include "platform/host_signals.h"
 #include "platform/machine.h"
@@ -87,7 +88,17 @@ int tarvic_main(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  auto session = tarvic::frontend::FrontendSession::start(*machine, frontend_options(*opts), error);
+  // The window's events feed the game port; the joysticks are opened at the window's first.
+  std::unique_ptr<tarvic::frontend::JoystickInput> joysticks;
+  auto f_options = frontend_options(*opts);
+  auto source = tarvic::frontend::parse_joystick_source(opts->joystick)
+                    .value_or(tarvic::frontend::JoystickSource::Sticks);
+  f_options.window_event = [&joysticks, &machine, source](const SDL_Event& e) {
+    if (!joysticks)
+      joysticks = std::make_unique<tarvic::frontend::JoystickInput>(machine->game_port, source);
+    joysticks->handle(e);
+  };
+  auto session = tarvic::frontend::FrontendSession::start(*machine, f_options, error);
   if (!session) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

@@ -192,10 +192,12 @@ CpuOutcome Cpu::run(CpuRegs& regs, CpuHost& host) {
         if (host.hook(s.linear, regs) == HookAction::Stop) return {CpuEnd::Stopped, s.cs, s.ip};
         regs.ip = pop(mem_, regs);
         regs.cs = pop(mem_, regs);
+        if (host.abandoned()) return {CpuEnd::Abandoned, regs.cs, regs.ip};
         load(regs);
         continue;
       case Pending::Interrupt:
         if (!host.software_interrupt(s.number, regs)) take_vector(mem_, regs, s.number);
+        if (host.abandoned()) return {CpuEnd::Abandoned, regs.cs, regs.ip};
         load(regs);
         continue;
       case Pending::Exception:

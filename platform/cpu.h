@@ -53,6 +53,9 @@ class CpuHost {
   virtual bool software_interrupt(uint8_t n, CpuRegs& r) = 0;
   // Between two slices. False abandons the run.
   virtual bool between_slices() = 0;
+  // Looked at after every hook and interrupt: true abandons the run there (a service that
+  // waited saw the break key).
+  virtual bool abandoned() const { return false; }
 };
 
 enum class CpuEnd : uint8_t {

@@ -113,6 +113,8 @@ class RoutineHost : public platform::CpuHost {
     return true;
   }
 
+  bool abandoned() const override { return broken; }
+
   bool between_slices() override {
     in_.machine.clock.count_statements(1);  // on the virtual clock a slice is one tick
     platform::service_interrupts(in_.machine);
@@ -135,6 +137,12 @@ class RoutineHost : public platform::CpuHost {
   }
 
   void put(uint8_t c) { console_put_char(in_, c); }
+  // A key, waiting for it; the break key abandons the routine.
+  bool key(uint8_t& ch, uint8_t& scan_code) {
+    if (wait_for_key(in_, ch, scan_code)) return true;
+    broken = true;
+    return false;
+  }
 
   // INT 10h: the teletype, the cursor and the cell services, on the console's screen.
   void video(CpuRegs& r) {
@@ -181,7 +189,7 @@ class RoutineHost : public platform::CpuHost {
     uint8_t ch = 0, scan_code = 0;
     switch (r.ah()) {
       case 0x00:
-        if (wait_for_key(in_, ch, scan_code)) r.ax = static_cast<uint16_t>(scan_code << 8 | ch);
+        if (key(ch, scan_code)) r.ax = static_cast<uint16_t>(scan_code << 8 | ch);
         break;
       case 0x01:
         platform::service_interrupts(in_.machine);
@@ -208,7 +216,7 @@ class RoutineHost : public platform::CpuHost {
       case 0x01:  // a key, echoed
       case 0x07:  // a key
       case 0x08:
-        if (wait_for_key(in_, ch, scan_code)) {
+        if (key(ch, scan_code)) {
           r.set_al(ch);
           if (r.ah() == 0x01) put(ch);
         }

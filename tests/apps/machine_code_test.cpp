@@ -78,6 +78,9 @@ const RoutineCase kCases[] = {
      "^C\nBreak in 10\nOk", "", "{PAUSE 5}{CTRL-BREAK}"},
     {"BreakStopsAUsrThatNeverReturns", "EBFE", "10 DEF USR=0: PRINT \"X\"; USR(1); \"Y\"",
      "X^C\nBreak in 10\nOk", "", "{PAUSE 5}{CTRL-BREAK}"},
+    // l: xor ah,ah / int 16h / jmp l: the break key during the wait for a key ends it
+    {"BreakStopsARoutineWaitingForKeys", "30E4CD16EBFA", "10 R=0: CALL R: PRINT \"not here\"",
+     "^C\nBreak in 10\nOk", "", "{PAUSE 3}ab{PAUSE 3}{CTRL-BREAK}"},
     // xor ah,ah / int 16h / xor ah,ah / mov bx,ax / call far [si+4] / retf
     {"Int16ReadsAKey", "30E4CD1630E489C3FF5C04CB", "10 DEF USR=0: PRINT USR(0)", " 81\nOk", "",
      "{PAUSE 3}Q"},
