@@ -49,6 +49,25 @@ bool set_drive(HostOptions& o, const std::string& map, std::string& error) {
   return true;
 }
 
+bool set_speed(HostOptions& o, const std::string& v, std::string& error) {
+  if (v == "full") {
+    o.speed = 0;
+    return true;
+  }
+  uint64_t n = 0;
+  bool digits = !v.empty() && v.size() <= 10;
+  for (char c : v) {
+    digits = digits && c >= '0' && c <= '9';
+    if (digits) n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (!digits || n == 0 || n > UINT32_MAX) {
+    error = "tarvic: --speed takes full or a number of statements a second, not '" + v + "'";
+    return false;
+  }
+  o.speed = static_cast<uint32_t>(n);
+  return true;
+}
+
 constexpr HostOption kHostOptions[] = {
     {"--help", "", "show this text and exit", false,
      [](HostOptions& o, const std::string&, std::string&) { return o.help = true; }},
@@ -137,6 +156,10 @@ constexpr HostOption kHostOptions[] = {
      "00:00:00: reproducible TIMER and ON TIMER",
      false,
      [](HostOptions& o, const std::string&, std::string&) { return o.virtual_clock = true; }},
+    {"--speed", "N|full",
+     "run at most N statements a second, paced on the host clock (TIMER and sound keep real "
+     "time), for programs whose timing rests on delay loops; full (the default) runs free",
+     false, set_speed},
     {"--wav", "FILE",
      "record the sound (speaker and sound generator) to FILE, a 16-bit mono WAV at 44,100 "
      "samples a second, with any display; sample-exact with --virtual-clock",
@@ -154,6 +177,9 @@ constexpr HostOption kHostOptions[] = {
     // The manual page, made from this table.
     {"--manual-page", "", "", true,
      [](HostOptions& o, const std::string&, std::string&) { return o.manual_page = true; }},
+    // For bench/run: the number of statements executed, on standard error at the end.
+    {"--count-statements", "", "", true,
+     [](HostOptions& o, const std::string&, std::string&) { return o.count_statements = true; }},
     // One DOS file call fails as a failing disk would.
     {"--fault", "KIND[:n]", "", true,
      [](HostOptions& o, const std::string& v, std::string&) {

@@ -1,6 +1,7 @@
 // The host command line: options that begin with "--" are the host's; everything else forms
 // the command tail the interpreter parses with its own option rules.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,11 @@ struct HostOptions {
   std::string state_file;       // --state: the machine-state file ("" = the default, "none")
   // --drive X=PATH: drive letters mapped to host folders, in the order given.
   std::vector<std::pair<char, std::string>> drives;
-  bool virtual_clock = false;  // --virtual-clock: time follows the statements executed
-  std::string wav_file;        // --wav: the sound is recorded there
-  bool mute = false;           // --mute: no audio device
+  bool virtual_clock = false;     // --virtual-clock: time follows the statements executed
+  uint32_t speed = 0;             // --speed: statements a second at most (0 = full speed)
+  bool count_statements = false;  // --count-statements: the count on standard error at the end
+  std::string wav_file;           // --wav: the sound is recorded there
+  bool mute = false;              // --mute: no audio device
   bool help = false;
   bool manual_page = false;  // --manual-page: print the manual page (roff) and exit
   bool version = false;

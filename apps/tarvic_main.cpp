@@ -114,6 +114,8 @@ int tarvic_main(const std::vector<std::string>& args) {
   tarvic::frontend::AudioOut sound(*machine, audio);
   tarvic::RunOptions run{opts->command_tail, opts->host_program, opts->virtual_clock};
   run.console_screen = session->console_screen();
+  run.speed = opts->speed;
+  run.count_statements = opts->count_statements;
   int status = tarvic::run_tarvic(*machine, run);
   sound.finish();
   bool finished = session->finish(error);

@@ -1,7 +1,5 @@
 #include "core/event_traps.h"
 
-#include "files/device_com.h"
-
 #include "console/console_output.h"
 #include "console/play.h"
 #include "core/control_flow.h"
@@ -10,6 +8,7 @@
 #include "core/joystick_functions.h"
 #include "core/keywords.h"
 #include "core/statement_loop.h"
+#include "files/device_com.h"
 #include "machine/machine_layer.h"
 
 namespace tarvic {
@@ -171,13 +170,15 @@ void trap_return(Interp& in, uint16_t entry_address) {
 
 void between_statements(Interp& in) {
   machine::MachineLayer& m = in.layer;
+  m.count_looked();
+  if (m.pacer.on()) m.pacer.pace(m.statements_counted);
   if (in.TrapPendingCount) trap_dispatch(in);
   in.StatementStackBase = in.SP;
   in.StatementStart = in.TextPtr;
   in.machine.clock.count_statements(1);  // the look runs every statement on the virtual clock
   platform::service_interrupts(in.machine);
   if (m.attention && !event_poll(in)) return;
-  m.look_countdown = in.TrapPendingCount || m.attention ? 1 : m.look_interval();
+  m.arm_look(in.TrapPendingCount || m.attention ? 1 : m.look_interval());
 }
 
 void key_trapping_running(Interp& in, bool running) {

@@ -1,5 +1,7 @@
 #include "core/interpreter.h"
 
+#include <cstdio>
+
 #include "console/console_output.h"
 #include "console/screen_statements.h"
 #include "core/direct_mode.h"
@@ -19,6 +21,7 @@ int run_tarvic(platform::Machine& machine, const RunOptions& options) {
   in.CommandTail = options.command_tail;
   in.HostProgram = options.host_program;
   machine.clock.set_virtual(options.virtual_clock);
+  in.layer.pacer.set_rate(options.speed);
   machine.synth.restart();  // the sound's time starts with the clock's
   if (options.console_screen) {
     // The editor reads the keyboard layer: its events (the break key, trapped keys) first.
@@ -53,6 +56,10 @@ int run_tarvic(platform::Machine& machine, const RunOptions& options) {
   }
   machine::machine_end(in.layer);
   console_flush(in);
+  if (options.count_statements) {
+    std::fprintf(stderr, "tarvic: %llu statements\n",
+                 static_cast<unsigned long long>(in.layer.statements_run()));
+  }
   return 0;
 }
 

@@ -3,17 +3,20 @@
 //
 // The handlers only set bytes and the global event-pending flag (`attention`); the core looks
 // at them between statements. `look_countdown` is the core's statement count to its next look:
-// a handler that raises attention sets it to 1, so that the next statement looks.
+// a handler that raises attention sets it to 1, so that the next statement looks. The statements
+// executed are counted from it at no cost per statement: `look_armed` is the value it was last
+// set to, so `look_armed - look_countdown` statements have run since.
 #pragma once
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "machine/callbacks.h"
 #include "machine/display_state.h"
 #include "machine/sound_state.h"
 #include "platform/machine.h"
+#include "platform/pacer.h"
 
 namespace tarvic::machine {
 
@@ -67,22 +70,38 @@ class MachineLayer {
   platform::Machine& hw;
   MachineCallbacks* core = &no_core_;
 
-  uint8_t attention = 0;        // the global event-pending flag
-  uint32_t look_countdown = 1;  // statements until the core's next look (see above)
+  uint8_t attention = 0;            // the global event-pending flag
+  uint32_t look_countdown = 1;      // statements until the core's next look (see above)
+  uint32_t look_armed = 1;          // what look_countdown was last set to
+  uint64_t statements_counted = 0;  // statements executed up to the last look
   void raise_attention() {
     attention = 1;
+    look_soon();
+  }
+  void look_soon() {
+    look_armed -= look_countdown - 1;  // modulo 2^32, as the difference is
     look_countdown = 1;
   }
-  void look_soon() { look_countdown = 1; }
+  // The next look comes after `n` statements.
+  void arm_look(uint32_t n) { look_countdown = look_armed = n; }
+  // Moves the statements run since the last look into the count.
+  void count_looked() {
+    statements_counted += static_cast<uint32_t>(look_armed - look_countdown);
+    look_armed = look_countdown;
+  }
+  uint64_t statements_run() const {
+    return statements_counted + static_cast<uint32_t>(look_armed - look_countdown);
+  }
   // Statements between two looks when nothing is pending: every statement on the virtual
-  // clock (each is a tick), a few dozen on the host clock.
-  uint32_t look_interval() const { return hw.clock.is_virtual() ? 1 : 64; }
+  // clock (each is a tick), a few dozen on the host clock, fewer when the speed is governed.
+  uint32_t look_interval() const { return hw.clock.is_virtual() ? 1 : pacer.interval(); }
+  platform::Pacer pacer;  // --speed
 
   KeyTraps keys;
   TickHook tick;
   std::array<uint8_t, 4> stick_axes{};  // STICK's last reading: A-X, A-Y, B-X, B-Y
   std::array<ComPortState, 2> com;
-  uint16_t com_buffer_size = 256;   // each port's receive queue: the /C: option
+  uint16_t com_buffer_size = 256;                // each port's receive queue: the /C: option
   std::array<uint16_t, 2> com_transmit_queue{};  // the transmit queues' headers in the Workspace
   // The core's look at the keyboard while an entry waits: true when the break key ended it.
   std::function<bool()> break_poll;

@@ -2,6 +2,7 @@
 // coefficients (the decimal values beside them are those bytes printed to eight digits), and
 // every step rounds as the single arithmetic does; only the angle reduction runs in double.
 #include <array>
+#include <cmath>
 
 #include "values/arith_single.h"
 #include "values/math.h"
@@ -78,21 +79,18 @@ SingleResult sine_of_turn(Double t, bool negate) {
   return {negate ? single_negate(v) : v, tr.status};
 }
 
-// 0.1mmm... as a 25-bit root of the mantissa (shifted right once for an odd exponent), one
-// result bit per step by the restoring method, then rounded by that 25th bit.
+// 0.1mmm... as a 25-bit root of the mantissa (shifted right once for an odd exponent), rounded
+// by that 25th bit. The root is floor(sqrt(n)): n is below 2^50, so the host's square root of it
+// (exact in a double, correctly rounded) is off by at most one, which the integer check mends.
 SingleResult square_root(Single x) {
   const int e = static_cast<int>(exponent(x)) - 128;
   const bool odd = (e & 1) != 0;
   const uint64_t n = uint64_t{mantissa(x)} << (odd ? 25 : 26);
-  uint64_t rem = 0, root = 0;
-  for (int i = 24; i >= 0; --i) {
-    rem = (rem << 2) | ((n >> (2 * i)) & 3);
-    const uint64_t trial = (root << 2) | 1;
-    root <<= 1;
-    if (rem >= trial) {
-      rem -= trial;
-      root |= 1;
-    }
+  uint64_t root = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
+  if (root * root > n) {
+    --root;
+  } else if ((root + 1) * (root + 1) <= n) {
+    ++root;
   }
   uint64_t m = (root + 1) >> 1;
   int half = (odd ? e + 1 : e) / 2;

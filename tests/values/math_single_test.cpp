@@ -263,6 +263,22 @@ TEST(MathSingle, AgreesBitForBitWithTheModel) {
   }
 }
 
+// SQR over a sweep of mantissas under an even and an odd exponent, and at both ends of the
+// range: the host root with its integer check against the model's exact search.
+TEST(MathSingle, SquareRootSweepAgreesBitForBit) {
+  int failures = 0;
+  for (uint32_t e : {1u, 128u, 129u, 255u}) {
+    for (uint32_t m = 0; m < 0x800000u; m += 13) {
+      const Single x{e << 24 | m};
+      const Single got = math_sqr(x).value, want = model_sqr(x);
+      if (got != want && ++failures <= 5) {
+        ADD_FAILURE() << "SQR(" << hex(x) << "): " << hex(got) << ", model " << hex(want);
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 TEST(MathSingle, TangentIsSineOverCosine) {
   for (Single x : arguments()) {
     const Single want = dvd(model_sin(x), model_cos(x));

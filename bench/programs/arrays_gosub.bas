@@ -1,0 +1,15 @@
+10 REM Arithmetic over arrays, the work in a subroutine
+20 DIM A(100), B(100)
+30 FOR I=0 TO 100: A(I)=I: B(I)=100-I: NEXT I
+40 T=0
+50 FOR P=1 TO 3000
+60 FOR I=1 TO 100
+70 GOSUB 200
+80 NEXT I
+90 NEXT P
+100 PRINT T
+110 END
+200 X=A(I)*2+B(I)-A(I-1)
+210 B(I)=X-B(I)
+220 T=T+X/4
+230 RETURN

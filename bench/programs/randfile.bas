@@ -1,0 +1,17 @@
+10 REM Random-file records: write them, then read them back out of order
+20 OPEN "R", #1, "BENCHRND.DAT", 32
+30 FIELD #1, 20 AS N$, 4 AS V$, 8 AS D$
+40 FOR R=1 TO 2000
+50 LSET N$="RECORD"+STR$(R): LSET V$=MKS$(R*1.5): LSET D$=MKD$(R)
+60 PUT #1, R
+70 NEXT R
+80 T=0
+90 FOR K=1 TO 10
+100 FOR R=1 TO 2000
+110 GET #1, (R*7) MOD 2000+1
+120 T=T+CVS(V$)
+130 NEXT R
+140 NEXT K
+150 CLOSE #1
+160 KILL "BENCHRND.DAT"
+170 PRINT T

@@ -1,0 +1,6 @@
+10 REM SQR times SIN over a million values
+20 S=0
+30 FOR I=1 TO 1000000
+40 S=S+SQR(I)*SIN(I)
+50 NEXT I
+60 PRINT S
