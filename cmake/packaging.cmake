@@ -7,7 +7,7 @@ if(TARGET vdpload)
 endif()
 # Manual pages go in compressed, as Debian keeps them.
 install(FILES ${PROJECT_BINARY_DIR}/man/tarvic.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-if(EXISTS ${PROJECT_BINARY_DIR}/man/vdpload.1.gz OR TARGET vdpload_manual)
+if(TARGET vdpload)
   install(FILES ${PROJECT_BINARY_DIR}/man/vdpload.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvic.desktop

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/version.h"
+#include "loader/vdpload_help.h"
 #include "platform/machine_state.h"
 #include "platform/vdp.h"
 
@@ -23,19 +25,10 @@ namespace {
 
 constexpr size_t kPictureBytes = 0xD400;
 
-constexpr char kUsage[] =
-    "usage: vdpload [--state FILE|none] PICTURE\n"
-    "\n"
-    "Copies the first 54272 bytes of PICTURE (zeros past its end) into the display\n"
-    "processor's memory from address 0.\n"
-    "\n"
-    "  --state FILE   the machine-state file that keeps display memory between programs\n"
-    "                 (default: $XDG_STATE_HOME/tarvic/machine-state); none: keep nothing\n";
-
 struct Args {
   std::string state;
   const char* file = nullptr;  // the first argument that is not a host option
-  bool help = false, version = false;
+  bool help = false, version = false, manual_page = false;
 };
 
 // Host options come first and begin with "--"; "--" ends them. The file name is the first
@@ -51,6 +44,8 @@ bool parse(int argc, char** argv, Args& a) {
         a.help = true;
       } else if (arg == "--version") {
         a.version = true;
+      } else if (arg == "--manual-page") {  // the manual page, made from the option table
+        a.manual_page = true;
       } else if (arg == "--state" && i + 1 < argc) {
         a.state = argv[++i];
       } else if (arg.rfind("--state=", 0) == 0 && arg.size() > 8) {
@@ -84,11 +79,15 @@ int main(int argc, char** argv) {
   Args args;
   if (!parse(argc, argv, args)) return 2;
   if (args.help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(vdpload::usage().c_str(), stdout);
     return 0;
   }
   if (args.version) {
-    std::puts("vdpload 0.1.0");
+    std::puts("vdpload " TARVIC_VERSION);
+    return 0;
+  }
+  if (args.manual_page) {
+    std::fputs(vdpload::manual_page(TARVIC_VERSION).c_str(), stdout);
     return 0;
   }
   if (!args.file || !*args.file) return 1;

@@ -39,10 +39,14 @@ for page in "$scratch"/root/usr/share/man/man1/*.1*; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $page failed"
   [ -z "$warnings" ] || fail "man -l $page warns: $warnings"
 done
-manual=$(MANWIDTH=200 man -l "$scratch/root/usr/share/man/man1/tarvic.1.gz" 2>/dev/null | sed 's/‐/-/g')
-for opt in $("$build/tarvic" --help | grep -oE '^  (--[a-z-]+|/[A-Z])' ); do
-  grep -qF -- "$opt" <<<"$manual" || fail "--help lists $opt but the manual page does not"
+for prog in tarvic vdpload; do
+  [ -f "$scratch/root/usr/share/man/man1/$prog.1.gz" ] || fail "no manual page for $prog"
+  manual=$(MANWIDTH=200 man -l "$scratch/root/usr/share/man/man1/$prog.1.gz" 2>/dev/null | sed 's/‐/-/g')
+  for opt in $("$build/$prog" --help | grep -oE '^  (--[a-z-]+|/[A-Z])' ); do
+    grep -qF -- "$opt" <<<"$manual" || fail "$prog --help lists $opt but its manual page does not"
+  done
 done
+[ "$("$scratch/root/usr/bin/vdpload" --version)" = "vdpload $version" ] || fail "installed vdpload --version"
 
 desktop-file-validate --no-hints "$scratch/root/usr/share/applications/tarvic.desktop" ||
   fail "desktop entry does not validate"
