@@ -156,6 +156,10 @@ constexpr HostOption kHostOptions[] = {
      "00:00:00: reproducible TIMER and ON TIMER",
      false,
      [](HostOptions& o, const std::string&, std::string&) { return o.virtual_clock = true; }},
+    {"--no-shell", "",
+     "SHELL starts nothing and fails as when no shell can be started: for running programs "
+     "from elsewhere",
+     false, [](HostOptions& o, const std::string&, std::string&) { return o.no_shell = true; }},
     {"--speed", "N|full",
      "run at most N statements a second, paced on the host clock (TIMER and sound keep real "
      "time), for programs whose timing rests on delay loops; full (the default) runs free",

@@ -26,6 +26,7 @@ struct HostOptions {
   // --drive X=PATH: drive letters mapped to host folders, in the order given.
   std::vector<std::pair<char, std::string>> drives;
   bool virtual_clock = false;     // --virtual-clock: time follows the statements executed
+  bool no_shell = false;          // --no-shell: SHELL starts nothing
   uint32_t speed = 0;             // --speed: statements a second at most (0 = full speed)
   bool count_statements = false;  // --count-statements: the count on standard error at the end
   std::string wav_file;           // --wav: the sound is recorded there

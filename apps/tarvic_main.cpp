@@ -60,6 +60,7 @@ int tarvic_main(const std::vector<std::string>& args) {
     machine->files.set_fault(*fault);
   }
   tarvic::platform::install_termination_handlers();
+  machine->shell_allowed = !opts->no_shell;
   // The display processor's memory and registers as the last program left them.
   const std::string state = tarvic::platform::machine_state_path(opts->state_file);
   tarvic::platform::restore_machine_state(state, machine->vdp, "tarvic");

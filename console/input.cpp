@@ -112,11 +112,17 @@ size_t place_answer(Interp& in, const std::string& answer) {
   return n;
 }
 
-bool answer_fits(const uint8_t* answer, size_t len, const std::vector<ValueType>& types) {
+// `overflow` tells whether the check stopped at a number whose scan overflowed.
+bool answer_fits(const uint8_t* answer, size_t len, const std::vector<ValueType>& types,
+                 bool& overflow) {
   size_t pos = 0;
   InputItem item;
-  for (ValueType t : types)
-    if (!scan_input_item(answer, len, pos, t, item)) return false;
+  for (ValueType t : types) {
+    if (!scan_input_item(answer, len, pos, t, item)) {
+      overflow = item.overflow;
+      return false;
+    }
+  }
   return pos == len;
 }
 
@@ -153,7 +159,15 @@ void stmt_input(Interp& in) {
     if (!read_answer(in, prompt, answer)) return;
     size_t len = 1 + place_answer(in, answer);  // with the comma
     const uint8_t* text = in.ws.data() + fixed::kConsoleScratch;
-    if (!answer_fits(text, len, types)) {
+    bool overflow = false;
+    if (!answer_fits(text, len, types, overflow)) {
+      // A number too large for its type: the message on its own line (never error 6: a bad
+      // answer raises nothing in INPUT), and the answer is asked for again.
+      if (overflow) {
+        console_ensure_new_line(in);
+        console_write(in, "Overflow");
+        console_new_line(in);
+      }
       console_write(in, "?Redo from start");
       console_new_line(in);
       continue;

@@ -26,6 +26,7 @@ bool scan_input_item(const uint8_t* answer, size_t len, size_t& pos, ValueType t
   if (type != ValueType::String) {
     ScanMode mode = type == ValueType::Single ? ScanMode::Normal : ScanMode::Double;
     ScanResult r = scan_number(answer + pos, len - pos, mode);
+    item.overflow = r.overflow;
     if (r.overflow) return false;
     item.value = r.value;
     pos += r.length;

@@ -14,6 +14,7 @@ struct InputItem {
   size_t start = 0, length = 0;
   // A numeric item.
   Number value;
+  bool overflow = false;  // its scan overflowed (the value is what the scan left)
 };
 
 // Reads the item for a variable of type `type` from `pos` (on the comma in front of it) and

@@ -4,8 +4,8 @@
 
 #include "console/console_output.h"
 #include "core/error.h"
-#include "core/exit_path.h"
 #include "core/event_traps.h"
+#include "core/exit_path.h"
 #include "core/interp.h"
 #include "core/program_store.h"
 #include "core/statement_loop.h"
@@ -18,10 +18,14 @@ namespace tarvic {
 namespace {
 constexpr uint8_t kTokGoto = 0x89, kTokNext = 0x83;
 
-bool is_program_line(uint16_t line) { return line < kStartupLine; }
+bool is_program_line(uint16_t line) {
+  return line < kStartupLine;
+}
 
 // Continues at the start of the line whose record is at rec.
-void continue_at_record(Interp& in, uint16_t rec) { in.TextPtr = static_cast<uint16_t>(rec - 1); }
+void continue_at_record(Interp& in, uint16_t rec) {
+  in.TextPtr = static_cast<uint16_t>(rec - 1);
+}
 
 // The record a line reference names: a pointer holds the byte before it.
 uint16_t referenced_record(Interp& in, const LineNumberRef& ref) {
@@ -42,6 +46,11 @@ void report_message(Interp& in, std::string_view text) {
   console_write(in, text);
   if (in.StdinRedirected && in.CurrentLine != kStartupLine) {
     console_new_line(in);
+    // Standard output stays as designed (no " in N"); a script's caller learns the line here.
+    std::string where =
+        is_program_line(in.CurrentLine) ? " in " + std::to_string(in.CurrentLine) : "";
+    console_flush(in);
+    in.machine.console.write_error_line("tarvic: " + std::string(text) + where);
     exit_interpreter(in, ExitKind::System);
   }
   if (in.CurrentLine == kStartupLine) {

@@ -100,8 +100,10 @@ TailOptions parse_command_tail(Interp& in, std::string_view tail) {
     };
     uint32_t v = 0;
     switch (letter) {
+      // A digit that would pass 65535 is left unread, and what follows an option's number
+      // must be the next option: error 2.
       case 'S':
-        if (!value(v)) raise_error(Err::Syntax);
+        if (!value(v) || v > 65535) raise_error(Err::Syntax);
         o.record_length = static_cast<uint16_t>(v);
         break;
       case 'F':
@@ -110,7 +112,7 @@ TailOptions parse_command_tail(Interp& in, std::string_view tail) {
         o.files = static_cast<uint16_t>(v);
         break;
       case 'C':
-        if (!value(v)) raise_error(Err::Syntax);
+        if (!value(v) || v > 65535) raise_error(Err::Syntax);
         o.com_buffer = static_cast<uint16_t>(v);
         break;
       case 'M': {

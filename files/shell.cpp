@@ -132,6 +132,8 @@ void stmt_shell(Interp& in) {
   auto comspec = environment_value(in, "COMSPEC");
   if (!comspec) raise_error(Err::PathNotFound);
   check_room(in);
+  // Turned off by the host: as when no shell can be started.
+  if (!in.machine.shell_allowed) raise_error(Err::FileNotFound);
 
   ChildPlan plan;
   plan.program = *comspec;
@@ -142,6 +144,7 @@ void stmt_shell(Interp& in) {
     plan.args.push_back(command);
   }
   plan.env = platform::environment_strings(in.machine.memory, environment_segment(in));
+  in.machine.console.give_back_unread();  // the child reads on where tarvic stopped
   plan.in_fd = in.machine.console.in_fd();
   plan.out_fd = in.machine.console.out_fd();
 

@@ -167,6 +167,17 @@ off_t text_end(int fd, off_t size) {
   return size;
 }
 
+// fsync of a file or folder by its host path; false (errno set) when it could not be done.
+bool sync_path(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return ok;
+}
+
 // The lock a handle's fd can take: exclusive when it may write, else shared.
 short range_lock_type(int fd) {
   int flags = ::fcntl(fd, F_GETFL);
@@ -388,8 +399,12 @@ uint16_t DosFiles::resolve(std::string_view path, Resolved& out, bool allow_root
   return 0;
 }
 
+bool DosFiles::handles_full() const {
+  return handles_.size() >= kHandleCount - kFirstFileHandle;
+}
+
 uint16_t DosFiles::new_handle(int fd, uint8_t drive, uint8_t access, uint16_t& handle) {
-  if (handles_.size() >= kHandleCount - kFirstFileHandle) {
+  if (handles_full()) {
     ::close(fd);
     return fail(dos_error::kTooManyOpenFiles);
   }
@@ -420,6 +435,8 @@ const DosFiles::Handle* DosFiles::find(uint16_t handle) const {
 }
 
 uint16_t DosFiles::create(std::string_view path, uint8_t attribute, uint16_t& handle) {
+  // The handle limit first: a refused create must not have made or emptied a file.
+  if (handles_full()) return fail(dos_error::kTooManyOpenFiles);
   if (attribute & 0x18) return fail(dos_error::kAccessDenied);  // a folder or volume label
   Resolved r;
   if (uint16_t e = resolve(path, r)) return fail(e == dos_error::kFileNotFound ? 3 : e);
@@ -438,6 +455,7 @@ uint16_t DosFiles::create(std::string_view path, uint8_t attribute, uint16_t& ha
 }
 
 uint16_t DosFiles::open(std::string_view path, uint8_t mode, uint16_t& handle) {
+  if (handles_full()) return fail(dos_error::kTooManyOpenFiles);
   uint8_t access = mode & 7;
   if (access > dos_open::kReadWrite) return fail(dos_error::kInvalidAccess);
   Resolved r;
@@ -461,6 +479,7 @@ uint16_t DosFiles::open(std::string_view path, uint8_t mode, uint16_t& handle) {
 
 uint16_t DosFiles::create_temporary(std::string_view folder, uint16_t& handle,
                                     std::string& dos_path) {
+  if (handles_full()) return fail(dos_error::kTooManyOpenFiles);
   Resolved r;
   if (folder.empty() || folder.back() == ':' || is_separator(folder.back())) {
     std::string probe = std::string(folder) + ".";
@@ -690,7 +709,11 @@ uint16_t DosFiles::replace(std::string_view from_path, std::string_view to_path)
   if (uint16_t e = resolve(to_path, to)) return fail(e == dos_error::kFileNotFound ? 5 : e);
   if (from.drive != to.drive) return fail(dos_error::kNotSameDevice);
   if (from.is_directory || to.is_directory) return fail(dos_error::kAccessDenied);
+  // The new file's bytes reach the disk before it takes the old one's place, and the folder's
+  // new entry after: a power cut leaves the old file or the new one, never an empty one.
+  if (!sync_path(from.host(), O_RDONLY)) return fail(errno_to_dos(errno));
   if (::rename(from.host().c_str(), to.host().c_str()) != 0) return fail(errno_to_dos(errno));
+  sync_path(to.folder, O_RDONLY | O_DIRECTORY);
   return ok();
 }
 

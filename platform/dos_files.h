@@ -199,6 +199,7 @@ class DosFiles {
   uint16_t resolve(std::string_view path, Resolved& out, bool allow_root = false) const;
   uint16_t split(std::string_view path, uint8_t& drive, std::vector<std::string>& parts) const;
   uint16_t new_handle(int fd, uint8_t drive, uint8_t access, uint16_t& handle);
+  bool handles_full() const;  // all 15 file handles are in use
   Handle* find(uint16_t handle);
   const Handle* find(uint16_t handle) const;
   uint16_t fail(uint16_t code, uint16_t extended = 0);

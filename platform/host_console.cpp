@@ -3,13 +3,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/host_signals.h"
 
 namespace tarvic::platform {
 
 HostConsole::HostConsole(int in_fd, int out_fd)
-    : in_fd_(in_fd), out_fd_(out_fd), in_tty_(isatty(in_fd) == 1), out_tty_(isatty(out_fd) == 1) {}
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      in_tty_(isatty(in_fd) == 1),
+      out_tty_(isatty(out_fd) == 1),
+      in_seekable_(::lseek(in_fd, 0, SEEK_CUR) >= 0) {}
 
 HostConsole::~HostConsole() {
   if (pending_out_cr_) outbuf_.push_back('\r');
@@ -21,7 +26,8 @@ bool HostConsole::fill() {
   if (in_eof_) return false;
   flush();  // a prompt written before a read must be seen first
   for (;;) {
-    ssize_t n = ::read(in_fd_, inbuf_, sizeof inbuf_);
+    // From a pipe or a terminal one byte at a time: what is left belongs to a SHELL child.
+    ssize_t n = ::read(in_fd_, inbuf_, in_seekable_ ? sizeof inbuf_ : 1);
     if (n > 0) {
       in_pos_ = 0;
       in_len_ = static_cast<size_t>(n);
@@ -30,6 +36,27 @@ bool HostConsole::fill() {
     if (n < 0 && errno == EINTR && !termination_requested()) continue;
     in_eof_ = true;
     return false;
+  }
+}
+
+void HostConsole::give_back_unread() {
+  if (in_seekable_ && in_len_ > in_pos_)
+    ::lseek(in_fd_, -static_cast<off_t>(in_len_ - in_pos_), SEEK_CUR);
+  in_pos_ = in_len_ = 0;
+  in_eof_ = false;  // the child may leave input behind it
+}
+
+void HostConsole::write_error_line(std::string_view s) {
+  std::string line(s);
+  line += '\n';
+  const char* p = line.data();
+  size_t n = line.size();
+  while (n > 0) {
+    ssize_t w = ::write(2, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<size_t>(w);
   }
 }
 

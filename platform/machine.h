@@ -79,7 +79,8 @@ struct Machine {
   // The front end's hand-over of the screen and keyboard to a program SHELL starts: called
   // with true before it runs and with false once it has ended (empty: nothing to hand over).
   std::function<void(bool)> host_hand_over;
-  Pic pic;  // the interrupt controller, ports 0x20 and 0x21
+  bool shell_allowed = true;  // false (--no-shell): SHELL starts no program
+  Pic pic;                    // the interrupt controller, ports 0x20 and 0x21
   // The serial ports: COM1 at 0x3F8 on line 4, COM2 at 0x2F8 on line 3; a port without a link
   // is absent, and the BIOS data area lists only the ports there are.
   std::array<std::unique_ptr<Uart>, 2> com;

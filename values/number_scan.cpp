@@ -21,6 +21,8 @@ class Cursor {
     while (pos_ < avail_ && (p_[pos_] == ' ' || p_[pos_] == '\t' || p_[pos_] == '\n')) ++pos_;
     return pos_ < avail_ ? p_[pos_] : -1;
   }
+  // The next byte as it stands, blanks included (radix digits are never spread by blanks).
+  int peek_raw() const { return pos_ < avail_ ? p_[pos_] : -1; }
   void advance() { ++pos_; }
   size_t pos() const { return pos_; }
 
@@ -135,13 +137,14 @@ ScanResult scan_radix(Cursor& in) {
   ScanResult r;
   r.radix = true;
   in.advance();  // the '&'
-  int c = in.peek();
+  // Blank skipping belongs to decimal numbers: after & only the radix's own digits are read.
+  int c = in.peek_raw();
   uint16_t v = 0;
   if (c == 'H' || c == 'h') {
     in.advance();
     int digits = 0;
     for (;;) {
-      c = in.peek();
+      c = in.peek_raw();
       int d;
       if (is_digit(c))
         d = c - '0';
@@ -160,7 +163,7 @@ ScanResult scan_radix(Cursor& in) {
     }
   } else {
     if (c == 'O' || c == 'o') in.advance();
-    while (is_digit(c = in.peek())) {
+    while (is_digit(c = in.peek_raw())) {
       if (c >= '8') {
         r.bad_octal = true;
         break;
@@ -174,7 +177,6 @@ ScanResult scan_radix(Cursor& in) {
     }
   }
   r.value = Number::integer(static_cast<int16_t>(v));
-  if (!r.overflow && !r.bad_octal) in.peek();
   r.length = in.pos();
   return r;
 }

@@ -43,7 +43,7 @@ const RoutineCase kCases[] = {
     {"UsrDoublesItsArgument", "FF1CD1E3FF5C04CB",
      "10 DEF USR=0: PRINT USR(21); USR(-7.6); USR(16000)", " 42 -16  32000 \nOk\n"},
     {"UsrArgumentTooLargeForAnInteger", "FF1CD1E3FF5C04CB", "10 DEF USR=0: PRINT USR(40000)",
-     "Overflow\n"},
+     "Overflow\n", "tarvic: Overflow in 10\n"},
     // The routine leaves NumAcc alone: USR gives back its argument, of its own type.
     {"UsrResultIsNumAccWithItsType", "CB", "10 DEF USR5=0: PRINT USR5(2.5#/3); USR5(\"AB\")",
      " .8333333333333333 AB\nOk\n"},
@@ -60,15 +60,18 @@ const RoutineCase kCases[] = {
     {"CallsPushesFarPointers", "558BECC47E06268B05C47E0A2689055DCA0800",
      "10 A%=0: B%=77: R=0: CALLS R(A%,B%): PRINT A%", " 77 \nOk\n"},
     {"InvalidOpcodeIsIllegalFunctionCall", "0FFF", "10 R=0: CALL R: PRINT \"not here\"",
-     "Illegal function call\n", "tarvic: machine code: invalid opcode at 2000:0000\n"},
+     "Illegal function call\n",
+     "tarvic: machine code: invalid opcode at 2000:0000\ntarvic: Illegal function call in 10\n"},
     {"HaltIsIllegalFunctionCall", "90F4", "10 R=0: CALL R", "Illegal function call\n",
-     "tarvic: machine code: HLT at 2000:0001\n"},
+     "tarvic: machine code: HLT at 2000:0001\ntarvic: Illegal function call in 10\n"},
     // jmp far 0000:0000, into the vector table
     {"WildJumpIsIllegalFunctionCall", "EA00000000", "10 R=0: CALL R", "Illegal function call\n",
-     "tarvic: machine code: jump outside the routine's memory at 0000:0000\n"},
+     "tarvic: machine code: jump outside the routine's memory at 0000:0000\n"
+     "tarvic: Illegal function call in 10\n"},
     // xor cx,cx / div cx
     {"DivideErrorIsIllegalFunctionCall", "31C9F7F1", "10 DEF USR=0: PRINT USR(1)",
-     "Illegal function call\n", "tarvic: machine code: divide error at 2000:0002\n"},
+     "Illegal function call\n",
+     "tarvic: machine code: divide error at 2000:0002\ntarvic: Illegal function call in 10\n"},
     // An error trap takes it like any error 5.
     {"ErrorTrapTakesARoutineFault", "F4",
      "10 ON ERROR GOTO 30: R=0: CALL R: END\n30 PRINT ERR: RESUME NEXT", " 5 \nOk\n",

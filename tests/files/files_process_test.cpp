@@ -323,6 +323,28 @@ TEST_F(FilesProcess, AnEndMarkLeftByAnotherWriterIsNotKeptInTheMiddle) {
   EXPECT_TRUE(contains(out, " 129  2  1 \n")) << out;
 }
 
+// SAVE's new file reaches the disk before it replaces the old program, and the folder after:
+// seen as the system calls made, where strace is installed.
+TEST_F(FilesProcess, SaveSyncsTheFileAndTheFolderAroundTheRename) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace not installed";
+  const std::string log = (dir_ / "trace.log").string();
+  ProcessResult r = run_process({"/usr/bin/strace", "-f", "-e", "trace=fsync,rename,renameat2",
+                                 "-o", log, tarvic_binary(), "--state", "none"},
+                                "10 PRINT 1\nSAVE \"P\"\nSAVE \"P\"\n", 20, drive().string());
+  ASSERT_FALSE(r.timed_out);
+  std::ifstream f(log);
+  std::vector<std::string> calls;
+  for (std::string line; std::getline(f, line);) {
+    if (contains(line, "fsync(")) calls.push_back("fsync");
+    if (contains(line, "rename") && contains(line, "P.BAS")) calls.push_back("rename");
+  }
+  if (calls.empty()) GTEST_SKIP() << "strace could not trace here";
+  const std::vector<std::string> each = {"fsync", "rename", "fsync"};
+  std::vector<std::string> want;
+  for (int i = 0; i < 2; ++i) want.insert(want.end(), each.begin(), each.end());
+  EXPECT_EQ(calls, want);
+}
+
 TEST_F(FilesProcess, DiskFullLeavesTheBuffersWrittenBefore) {
   std::string out =
       run("10 OPEN \"O\",#1,\"F.TXT\"\n20 FOR I=1 TO 40:PRINT #1, \"LINE\";I:NEXT\n"

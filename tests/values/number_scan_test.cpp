@@ -156,7 +156,11 @@ TEST(ScanRadix, Cases) {
       {"&17", 15, 3},
       {"&O18", 1, 3, false, true},
       {"&9", 0, 1, false, true},
-      {"& H 1 F", 31, 7},
+      // Blanks end a radix constant: only decimal numbers skip them.
+      {"& H 1 F", 0, 1},
+      {"&H1 F", 1, 3},
+      {"&O1 7", 1, 3},
+      {"&H1AND", 0x1A, 4},
       {"&HG", 0, 2},
       {"&", 0, 1},
   };
