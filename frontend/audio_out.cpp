@@ -1,7 +1,9 @@
 #include "frontend/audio_out.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -49,22 +51,50 @@ class AudioOut::Wav {
 // has run dry it is primed again, and if it has grown far ahead (the device's clock runs slower
 // than the machine's) it is cut back.
 class AudioOut::Device {
+  // The host's sound libraries may write their own complaints while a device is looked for:
+  // standard error is kept quiet meanwhile, and tarvic's one line says what happened.
+  class QuietStderr {
+   public:
+    QuietStderr() : saved_(::dup(2)) {
+      int null_fd = ::open("/dev/null", O_WRONLY);
+      if (saved_ >= 0 && null_fd >= 0) ::dup2(null_fd, 2);
+      if (null_fd >= 0) ::close(null_fd);
+    }
+    ~QuietStderr() {
+      if (saved_ < 0) return;
+      ::dup2(saved_, 2);
+      ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+   private:
+    int saved_;
+  };
+
  public:
   static constexpr int kLeadMs = 80, kMaxLeadMs = 400;
   explicit Device(int rate) : rate_(rate) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      report(SDL_GetError());
-      return;
+    std::string why;
+    {
+      QuietStderr quiet;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+      } else {
+        SDL_AudioSpec want{}, got{};
+        want.freq = rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        if (id_ == 0) {
+          why = SDL_GetError();
+          SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+      }
     }
-    SDL_AudioSpec want{}, got{};
-    want.freq = rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
     if (id_ == 0) {
-      report(SDL_GetError());
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      report(why.c_str());
       return;
     }
     SDL_PauseAudioDevice(id_, 0);
