@@ -27,7 +27,9 @@ class PtyTarvic {
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
       const std::string bin = tarvic_binary();
-      execl(bin.c_str(), bin.c_str(), "--display", "terminal", "--state", "none", nullptr);
+      // --mute: no audio device, which is no part of this test.
+      execl(bin.c_str(), bin.c_str(), "--display", "terminal", "--state", "none", "--mute",
+            nullptr);
       _exit(127);
     }
   }
