@@ -13,7 +13,6 @@ namespace tarvic {
 namespace {
 
 namespace dos = platform::dos_error;
-constexpr uint8_t kCtrlZ = 26;
 constexpr uint16_t kDefaultRecordLength = 128;
 
 platform::DosFiles& files(FileBlock& f) {
