@@ -38,7 +38,7 @@ void view_refresh(Interp& in) {
   window_recompute(in);
 }
 
-void graphics_reset(Interp& in) {
+ModeInfo reset_viewport(Interp& in) {
   GraphicsState& g = in.gfx;
   ModeInfo mode = current_mode(in);
   g.max_x = mode.max_x;
@@ -48,6 +48,12 @@ void graphics_reset(Interp& in) {
   g.view_bottom = mode.max_y;
   g.view_offset = Point{};
   g.view_active = g.view_screen = false;
+  return mode;
+}
+
+void graphics_reset(Interp& in) {
+  GraphicsState& g = in.gfx;
+  reset_viewport(in);
   g.window_active = g.window_screen = false;
   g.line_style = 0xFFFF;
   g.tiling = false;

@@ -11,6 +11,10 @@ namespace tarvic::graphics {
 // Viewport the whole screen, no window, solid line style, DRAW's pen at rest, the last point at
 // the screen's centre: after a mode change, CLS 0 and the clear of RUN/CLEAR.
 void graphics_reset(Interp& in);
+// The viewport back to the whole screen of the current mode, which it returns (VIEW without
+// arguments, and the reset above).
+struct ModeInfo;
+ModeInfo reset_viewport(Interp& in);
 // Whether a graphics VIEW is set (CLS then defaults to 1).
 bool graphics_view_active(const Interp& in);
 // CLS 1 in a graphics mode with a VIEW: the viewport filled with colour 0.

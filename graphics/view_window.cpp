@@ -61,14 +61,7 @@ void draw_view_border(Interp& in, uint8_t colour) {
 void view_statement(Interp& in) {
   require_graphics(in);
   GraphicsState& g = in.gfx;
-  ModeInfo mode = current_mode(in);
-  g.max_x = mode.max_x;
-  g.max_y = mode.max_y;
-  g.view_left = g.view_top = 0;
-  g.view_right = mode.max_x;
-  g.view_bottom = mode.max_y;
-  g.view_offset = Point{};
-  g.view_active = g.view_screen = false;
+  ModeInfo mode = reset_viewport(in);
   ops().gfx_set_clip(in.layer, 0, mode.max_x, 0, mode.max_y);  // the machine agrees at once
   if (at_statement_end(in)) return view_refresh(in);
 
