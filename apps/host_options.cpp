@@ -184,6 +184,9 @@ constexpr HostOption kHostOptions[] = {
     // For bench/run: the number of statements executed, on standard error at the end.
     {"--count-statements", "", "", true,
      [](HostOptions& o, const std::string&, std::string&) { return o.count_statements = true; }},
+    // For tests and bench/run: every statement runs from its text, no decoded forms kept.
+    {"--no-decode", "", "", true,
+     [](HostOptions& o, const std::string&, std::string&) { return !(o.decode = false); }},
     // One DOS file call fails as a failing disk would.
     {"--fault", "KIND[:n]", "", true,
      [](HostOptions& o, const std::string& v, std::string&) {

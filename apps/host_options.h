@@ -28,6 +28,7 @@ struct HostOptions {
   bool virtual_clock = false;     // --virtual-clock: time follows the statements executed
   bool no_shell = false;          // --no-shell: SHELL starts nothing
   uint32_t speed = 0;             // --speed: statements a second at most (0 = full speed)
+  bool decode = true;             // --no-decode: no decoded forms of statements are kept
   bool count_statements = false;  // --count-statements: the count on standard error at the end
   std::string wav_file;           // --wav: the sound is recorded there
   bool mute = false;              // --mute: no audio device

@@ -117,6 +117,7 @@ int tarvic_main(const std::vector<std::string>& args) {
   run.console_screen = session->console_screen();
   run.speed = opts->speed;
   run.count_statements = opts->count_statements;
+  run.decode = opts->decode;
   int status = tarvic::run_tarvic(*machine, run);
   sound.finish();
   bool finished = session->finish(error);

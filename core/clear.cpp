@@ -39,6 +39,7 @@ void clear_all(Interp& in, uint16_t textpos) {
   reset_data_pointer(in);
   in.ArrayStart = in.ArrayEnd = in.SimpleVarStart;
   forget_variable_places(in);
+  note_program_change(in);
   reset_stack(in);
   in.TextPtr = textpos;
 }

@@ -20,38 +20,38 @@
 
 namespace tarvic {
 
-inline constexpr uint16_t kDirectLine = 0xFFFF;  // CurrentLine while a direct line runs
-inline constexpr uint16_t kStartupLine = 0xFFFE; // CurrentLine during start-up
+inline constexpr uint16_t kDirectLine = 0xFFFF;   // CurrentLine while a direct line runs
+inline constexpr uint16_t kStartupLine = 0xFFFE;  // CurrentLine during start-up
 inline constexpr uint16_t kMaxLineNumber = 65529;
 
 // The numeric constant most recently fetched by next_char.
 struct ConstHolder {
-  uint8_t code = 0;       // the constant's first byte (0x0B..0x1F)
+  uint8_t code = 0;  // the constant's first byte (0x0B..0x1F)
   ValueType type = ValueType::Integer;
-  Number value;           // integers, singles, doubles
-  uint16_t word = 0;      // 0x0B/0x0C/0x0E: the 16-bit value; 0x0D: the pointer
-  uint16_t after = 0;     // text position just after the constant
+  Number value;        // integers, singles, doubles
+  uint16_t word = 0;   // 0x0B/0x0C/0x0E: the 16-bit value; 0x0D: the pointer
+  uint16_t after = 0;  // text position just after the constant
 };
 
 // Fixed-area addresses inside the Workspace. The area's size sets the "Bytes free" figure.
 namespace fixed {
-inline constexpr uint16_t kDirectColon = 0x0100;        // ":" before the direct-mode line buffer
-inline constexpr uint16_t kDirectBuffer = 0x0101;       // 315 bytes + 3 zero bytes
+inline constexpr uint16_t kDirectColon = 0x0100;   // ":" before the direct-mode line buffer
+inline constexpr uint16_t kDirectBuffer = 0x0101;  // 315 bytes + 3 zero bytes
 inline constexpr uint16_t kDirectBufferSize = 315;
-inline constexpr uint16_t kEmptyStatement = 0x0240;     // ":" then an end-of-line byte
-inline constexpr uint16_t kConsoleScratch = 0x0300;     // byte before the console line buffer
-inline constexpr uint16_t kConsoleBuffer = 0x0301;      // 255 characters + NUL
-inline constexpr uint16_t kNumberText = 0x0410;         // number text buffer
-inline constexpr uint16_t kMacroName = 0x0460;          // 41 bytes: a DRAW or PLAY "=name;"
-inline constexpr uint16_t kMachineCode = 0x0580;        // 0x80 bytes: values/machine_code.h
-inline constexpr uint16_t kValuesArea = 0x0600;         // 0x120 bytes: values/eval_state.h
-inline constexpr uint16_t kSoundQueues = 0x0720;        // 0x2E0 bytes: the four note queues
+inline constexpr uint16_t kEmptyStatement = 0x0240;  // ":" then an end-of-line byte
+inline constexpr uint16_t kConsoleScratch = 0x0300;  // byte before the console line buffer
+inline constexpr uint16_t kConsoleBuffer = 0x0301;   // 255 characters + NUL
+inline constexpr uint16_t kNumberText = 0x0410;      // number text buffer
+inline constexpr uint16_t kMacroName = 0x0460;       // 41 bytes: a DRAW or PLAY "=name;"
+inline constexpr uint16_t kMachineCode = 0x0580;     // 0x80 bytes: values/machine_code.h
+inline constexpr uint16_t kValuesArea = 0x0600;      // 0x120 bytes: values/eval_state.h
+inline constexpr uint16_t kSoundQueues = 0x0720;     // 0x2E0 bytes: the four note queues
 inline constexpr uint16_t kSoundQueuesSize = 0x02E0;
-inline constexpr uint16_t kComTransmit0 = 0x0A00;       // 0x100 bytes: COM1's transmit queue
-inline constexpr uint16_t kSoftKeys = 0x0B00;           // 10 soft-key texts, 16 bytes each
-inline constexpr uint16_t kComTransmit1 = 0x0BA0;       // 0x100 bytes: COM2's transmit queue
+inline constexpr uint16_t kComTransmit0 = 0x0A00;  // 0x100 bytes: COM1's transmit queue
+inline constexpr uint16_t kSoftKeys = 0x0B00;      // 10 soft-key texts, 16 bytes each
+inline constexpr uint16_t kComTransmit1 = 0x0BA0;  // 0x100 bytes: COM2's transmit queue
 inline constexpr uint16_t kComTransmitSize = 0x0100;
-inline constexpr uint16_t kFixedAreaSize = 0x0CA1;      // the row table starts here
+inline constexpr uint16_t kFixedAreaSize = 0x0CA1;  // the row table starts here
 inline constexpr uint16_t kRowTableSize = 26 * 2;
 inline constexpr uint16_t kPrinterRecordsSize = 3 * 4;
 inline constexpr uint16_t kComRecordsSize = 2 * 24;
@@ -77,7 +77,7 @@ struct Interp {
   uint16_t ProgramStart = 0, SimpleVarStart = 0, ArrayStart = 0, ArrayEnd = 0;
   uint16_t StringFree = 0, StringTop = 0, StackLimit = 0, StackTop = 0;
   uint16_t StatementStackBase = 0, MemoryCeiling = 0;
-  uint16_t SP = 0;  // the machine stack pointer: frames live in [SP, StackTop)
+  uint16_t SP = 0;                 // the machine stack pointer: frames live in [SP, StackTop)
   uint16_t DefSeg = ws.segment();  // the segment PEEK, POKE, BLOAD, BSAVE, USR and CALL address
 
   // Start-up configuration.
@@ -109,9 +109,14 @@ struct Interp {
   uint16_t DotLine = 0;
   uint8_t DosErrorFlag = 0;
   uint8_t PointerFlag = 0;
+  // Decoded forms of the program's statements (expressions, jump targets, loop frames) are
+  // kept beside the text while this count stands; every change to the program text bumps it
+  // (note_program_change). DecodeCache off runs everything from the text (--no-decode).
+  uint32_t ProgramGeneration = 1;
+  bool DecodeCache = true;
   bool ProtectedProgram = false;
   StopKind Stop = StopKind::None;  // END, STOP or the break key asked the loop to stop
-  bool SkipOk = false;  // the line ends in direct mode without "Ok" (AUTO, DELETE)
+  bool SkipOk = false;             // the line ends in direct mode without "Ok" (AUTO, DELETE)
   bool ChainKeepsStrings = false;  // a CHAIN that keeps variables and strings is in progress
   bool LoadKeepsFiles = false;     // a LOAD ,R or CHAIN in progress keeps the files open
   bool LoadInProgress = false;     // a program is read through the internal channel (entry 0)
@@ -141,13 +146,13 @@ struct Interp {
   bool ConsoleLastCr = false;
   bool ConsoleSkipLf = false;  // a CR ended the last input line: an LF right after it goes too
 
-  tarvic::machine::TextScreen Screen{layer};    // the text screen driver
-  EditorState Editor;                           // the screen editor (console/screen_editor.h)
+  tarvic::machine::TextScreen Screen{layer};  // the text screen driver
+  EditorState Editor;                         // the screen editor (console/screen_editor.h)
 
-  ValuesState values;  // evaluator, variables and strings
-  DataState data;      // where READ takes its next item
-  RndState Rnd;        // RND's seed: RUN, CLEAR and NEW reset it
-  PlayState play;      // PLAY's mode, voices and strings (console/play.h)
+  ValuesState values;           // evaluator, variables and strings
+  DataState data;               // where READ takes its next item
+  RndState Rnd;                 // RND's seed: RUN, CLEAR and NEW reset it
+  PlayState play;               // PLAY's mode, voices and strings (console/play.h)
   graphics::GraphicsState gfx;  // the graphics statements' shared state (graphics/)
 
   // The I/O statement in progress writes here; the console between statements.
@@ -160,5 +165,12 @@ struct Interp {
   uint16_t CriticalAttribute = 0;
   std::string CriticalDevice;
 };
+
+// Every write into the program text (line edits, LOAD, MERGE, CHAIN, NEW, RENUM, the line
+// references turned into pointers and back, POKE, BLOAD, machine code, a string assignment
+// into a literal) calls this, so that no decoded form outlives the text it was made from.
+inline void note_program_change(Interp& in) {
+  ++in.ProgramGeneration;
+}
 
 }  // namespace tarvic

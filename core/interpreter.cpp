@@ -20,6 +20,7 @@ int run_tarvic(platform::Machine& machine, const RunOptions& options) {
   Interp in(machine);
   in.CommandTail = options.command_tail;
   in.HostProgram = options.host_program;
+  in.DecodeCache = options.decode;
   machine.clock.set_virtual(options.virtual_clock);
   in.layer.pacer.set_rate(options.speed);
   machine.synth.restart();  // the sound's time starts with the clock's

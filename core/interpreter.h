@@ -13,6 +13,7 @@ struct RunOptions {
   std::string host_program;       // a program named by a host path
   bool virtual_clock = false;     // ticks follow executed statements (platform/clock.h)
   uint32_t speed = 0;             // statements a second at most (0 = free, platform/pacer.h)
+  bool decode = true;             // decoded forms of statements are kept (off: --no-decode)
   bool count_statements = false;  // the count of statements executed, on stderr at the end
   // A front end (or a key script) is the console: lines are read on the screen with keys from
   // the keyboard layer, and what the screen shows is not copied to standard output.

@@ -109,6 +109,7 @@ void insert_line(Interp& in, uint16_t n, uint16_t size) {
 
 void refs_to_numbers(Interp& in) {
   in.PointerFlag = 0;
+  note_program_change(in);
   for (uint16_t rec = in.ProgramStart; next_record(in, rec) != 0; rec = next_record(in, rec)) {
     walk_line(in.ws, rec + 4, [&](uint16_t p) {
       if (in.ws.byte(p) != cst::LinePointer) return;
@@ -121,6 +122,7 @@ void refs_to_numbers(Interp& in) {
 
 void refs_to_pointers(Interp& in, bool report) {
   in.PointerFlag = 1;
+  note_program_change(in);
   for (uint16_t rec = in.ProgramStart; next_record(in, rec) != 0; rec = next_record(in, rec)) {
     walk_line(in.ws, rec + 4, [&](uint16_t p) {
       if (in.ws.byte(p) != cst::LineNumber) return;
@@ -145,6 +147,7 @@ void convert_ref_at(Interp& in, uint16_t pos, uint16_t target_rec) {
   in.ws.set_byte(p, cst::LinePointer);
   in.ws.set_word(p + 1, static_cast<uint16_t>(target_rec - 1));
   in.PointerFlag = 1;
+  note_program_change(in);
 }
 
 }  // namespace tarvic

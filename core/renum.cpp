@@ -60,7 +60,7 @@ void stmt_renum(Interp& in) {
     in.ws.set_word(static_cast<uint16_t>(rec + 2), n);
     n = static_cast<uint16_t>(n + a.step);
   });
-  refs_to_numbers(in);
+  refs_to_numbers(in);  // the line numbers changed too: so did the program
   return_to_direct_mode(in, true);
 }
 

@@ -188,7 +188,8 @@ void keep_variables(Interp& in, const Marked& m, bool all) {
   }
   in.ArrayStart = arrays;
   in.ArrayEnd = to;
-  forget_variable_places(in);  // the kept entries moved
+  forget_variable_places(in);
+  note_program_change(in);  // the kept entries moved
 }
 
 // Strings whose characters lie in the old program's text (or among the variables) get their
@@ -229,6 +230,7 @@ void unpark_variables(Interp& in, const Parked& p) {
   in.ArrayEnd = static_cast<uint16_t>(in.SimpleVarStart + p.size);
   in.StringFree = static_cast<uint16_t>(p.at + p.size);
   forget_variable_places(in);
+  note_program_change(in);
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ void stmt_bload(Interp& in) {
   for (size_t i = 0; i < got; ++i)
     mem.set_byte(linear(segment, offset, static_cast<uint32_t>(i)), bytes[i]);
   forget_variable_places(in);  // the bytes may land on variable entries or TypeTable
+  note_program_change(in);     // or on the program
 }
 
 }  // namespace tarvic

@@ -111,6 +111,7 @@ void stmt_poke(Interp& in) {
   check_unprotected(in);
   in.machine.memory.set_byte(at_def_seg(in, addr), b);
   forget_variable_places(in);  // the byte may be part of an entry or of TypeTable
+  note_program_change(in);     // or of the program
 }
 
 Value fn_inp(Interp& in, FnArgs& a) {

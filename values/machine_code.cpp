@@ -306,6 +306,7 @@ bool run(Interp& in, uint16_t offset, CpuRegs& r) {
   RoutineHost host(in);
   platform::CpuOutcome o = in.machine.cpu.run(r, host);
   forget_variable_places(in);  // the routine may have written over any entry
+  note_program_change(in);     // or over the program
   if (o.end == CpuEnd::Stopped) return true;
   if (o.end == CpuEnd::Abandoned) return false;
   std::fprintf(stderr, "tarvic: machine code: %s at %04X:%04X\n", end_text(o.end), o.cs, o.ip);
