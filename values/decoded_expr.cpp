@@ -519,6 +519,12 @@ Bind bind(Interp& in, DecodedForm& f, int skip) {
     if (v.array) {
       v.addr = find_array(in, v.name);
       if (v.addr == 0) return Bind::Absent;
+      const uint16_t dims = static_cast<uint16_t>(v.addr + entry_name_size(in, v.addr) + 2);
+      v.dims = in.ws.byte(dims);
+      for (uint32_t k = 0; k < v.dims && k < 4; ++k) {
+        v.sizes[k] = in.ws.word(static_cast<uint16_t>(dims + 1 + 2 * k));
+      }
+      v.first = static_cast<uint16_t>(dims + 1 + 2 * v.dims);
     } else {
       v.addr = find_simple_var(in, v.name);
     }
@@ -590,7 +596,17 @@ void store(Interp& in, uint16_t addr, const Value& v) {
 
 // The element the subscripts at top[1-count..0] select (the last one on top), as
 // element_address does with them on the machine stack.
-uint16_t element(const Interp& in, uint16_t e, uint8_t count, const Value* top) {
+uint16_t element(const Interp& in, const DecodedVar& v, uint8_t count, const Value* top) {
+  if (v.dims == count && count <= 4) {  // the shape read when the array was bound
+    uint32_t index = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+      uint32_t s = static_cast<uint16_t>(top[-static_cast<int>(k)].num.i);
+      if (s >= v.sizes[k]) raise_error(Err::SubscriptOutOfRange);
+      index = index * v.sizes[k] + s;
+    }
+    return static_cast<uint16_t>(v.first + index * static_cast<uint8_t>(v.type));
+  }
+  const uint16_t e = v.addr;
   uint16_t rest_at = static_cast<uint16_t>(e + entry_name_size(in, e));
   uint16_t dims = static_cast<uint16_t>(rest_at + 2);
   if (in.ws.byte(dims) != count) raise_error(Err::SubscriptOutOfRange);
@@ -648,13 +664,13 @@ void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
         }
         case DOp::Elem: {
           const DecodedVar& v = f.vars[o.var];
-          uint16_t addr = element(in, v.addr, o.arg, top);
+          uint16_t addr = element(in, v, o.arg, top);
           top -= o.arg - 1;
           load(in, *top, addr, v.type);
           break;
         }
         case DOp::ElemTarget:
-          target = element(in, f.vars[o.var].addr, o.arg, top);
+          target = element(in, f.vars[o.var], o.arg, top);
           top -= o.arg;
           break;
         case DOp::Neg:
