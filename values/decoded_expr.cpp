@@ -35,6 +35,7 @@ using namespace eval_ops;
 constexpr size_t kMaxDepth = 16;         // values pending at once in a decoded form
 constexpr size_t kMaxForms = 8192;       // forms kept for one program generation
 constexpr size_t kMaxOps = 200;          // operations in one form
+constexpr int kMaxLevels = 40;           // evaluator levels open at once in one form
 constexpr uint32_t kStackReserve = 222;  // stack_check(1)'s room: 2 * 1 + 220
 constexpr uintptr_t kHostMargin = 1u << 16;
 
@@ -156,6 +157,7 @@ class Decoder {
   const bool track_constant_;  // the holder's `after` was cleared: a load shows
   uint32_t charge_ = 0, peak_ = 0;
   size_t depth_ = 0;
+  int levels_ = 0;       // evaluator levels open
   int dyn_pending_ = 0;  // pending left operands whose size is not known
   enum class Quiet : uint8_t { Unknown, Clear, Set } quiet_ = Quiet::Unknown;
   bool reads_quiet_ = false;  // an operation that may read the overflow flag was recorded
@@ -230,6 +232,8 @@ class Decoder {
   }
 
   SType level(uint8_t prec) {
+    // Deep nesting is rare and is left to the text, whose levels guard the host stack.
+    if (++levels_ > kMaxLevels) throw Undecodable{};
     peak_ = std::max(peak_, charge_);
     charge_ += kEvalEntryBytes;
     SType t = operand();
@@ -253,6 +257,7 @@ class Decoder {
       t = binary(op, q, t);
     }
     charge_ -= kEvalEntryBytes;
+    --levels_;
     return t;
   }
 
@@ -621,8 +626,9 @@ uint16_t element(const Interp& in, const DecodedVar& v, uint8_t count, const Val
   return static_cast<uint16_t>(first + index * in.ws.byte(e));
 }
 
+// v[0] stays unused: the empty stack's top points at it.
 union ValueStack {
-  Value v[kMaxDepth];
+  Value v[kMaxDepth + 1];
   ValueStack() {}
 };
 
@@ -630,7 +636,7 @@ union ValueStack {
 // set by ElemTarget). On an error the reader is put where the text evaluator has it.
 void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
   ValueStack stack;
-  Value* top = stack.v - 1;
+  Value* top = stack.v;
   const DecodedOp* ops = f.ops.data();
   try {
     for (;; ++pc) {
