@@ -3,6 +3,7 @@
 #include "core/control_flow.h"
 
 #include "core/error.h"
+#include "core/event_traps.h"
 #include "core/keywords.h"
 #include "core/program_store.h"
 #include "core/text_reader.h"
@@ -192,6 +193,9 @@ void jump_to_line(Interp& in) {
   LineSearch s = find_line_from(in, from, target);
   if (s.kind != LineSearch::Found) raise_error(Err::UndefinedLine);
   convert_ref_at(in, after, s.rec);
+  // The program runs: a key pressed now is trapped (an error handler holds the trap until its
+  // RESUME) rather than typed.
+  key_trapping_running(in, true);
   in.TextPtr = static_cast<uint16_t>(s.rec - 1);
 }
 

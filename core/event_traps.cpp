@@ -177,7 +177,10 @@ void between_statements(Interp& in) {
   in.StatementStart = in.TextPtr;
   in.machine.clock.count_statements(1);  // the look runs every statement on the virtual clock
   platform::service_interrupts(in.machine);
-  if (m.attention && !event_poll(in)) return;
+  if (m.attention && !event_poll(in)) {
+    m.arm_look(1);  // stopped: the first statement after CONT looks again
+    return;
+  }
   m.arm_look(in.TrapPendingCount || m.attention ? 1 : m.look_interval());
 }
 

@@ -9,6 +9,7 @@
 #include "files/channel.h"
 #include "files/device_table.h"
 #include "files/device_width.h"
+#include "machine/machine_ops.h"
 
 namespace tarvic {
 
@@ -71,8 +72,15 @@ bool kybd_eof(FileBlock& f) {
   return key == 26;
 }
 // The keys waiting: the key buffer of the keyboard layer is not counted yet.
+// LOC and LOF: the keys waiting, counted where a read would take them from: the byte pushed
+// back, the rest of a soft key's text or a two-byte key, then the keyboard's buffer.
 uint32_t kybd_count(FileBlock& f) {
-  return f.valid() && f.has_flag(kFlagPushedBack) ? 1 : 0;
+  Interp& in = f.interp();
+  const EditorState& e = in.Editor;
+  uint32_t n = f.valid() && f.has_flag(kFlagPushedBack) ? 1 : 0;
+  if (e.pushed_key) ++n;
+  if (e.expanding()) n += static_cast<uint32_t>(e.key_text.size() - e.key_pos);
+  return n + machine::kbd_waiting(in.layer);
 }
 bool kybd_read(FileBlock& f, uint8_t& c) {
   return read_console_key(f.interp(), true, c);

@@ -1,12 +1,11 @@
 #include "frontend/audio_out.h"
 
-#include <SDL2/SDL.h>
 #include <fcntl.h>
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "frontend/host_library.h"
 #include "platform/interrupts.h"
 
 namespace tarvic::frontend {
@@ -19,9 +18,12 @@ class AudioOut::Wav {
     info.samplerate = rate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+    std::string why;
+    lib_ = sndfile_library(&why);
+    file_ = lib_ ? lib_->sf_open(path.c_str(), SFM_WRITE, &info) : nullptr;
+    if (lib_ && !file_) why = lib_->sf_strerror(nullptr);
     if (!file_)
-      std::fprintf(stderr, "tarvic: cannot record to %s: %s\n", path.c_str(), sf_strerror(nullptr));
+      std::fprintf(stderr, "tarvic: cannot record to %s: %s\n", path.c_str(), why.c_str());
   }
   ~Wav() { close(); }
   Wav(const Wav&) = delete;
@@ -30,19 +32,20 @@ class AudioOut::Wav {
   void write(const std::vector<int16_t>& s) {
     if (!file_) return;
     auto n = static_cast<sf_count_t>(s.size());
-    if (sf_write_short(file_, s.data(), n) != n) {
+    if (lib_->sf_write_short(file_, s.data(), n) != n) {
       std::fprintf(stderr, "tarvic: the recording %s stopped: %s\n", path_.c_str(),
-                   sf_strerror(file_));
+                   lib_->sf_strerror(file_));
       close();
     }
   }
   void close() {
-    if (file_) sf_close(file_);
+    if (file_) lib_->sf_close(file_);
     file_ = nullptr;
   }
 
  private:
   std::string path_;
+  const SndfileLibrary* lib_ = nullptr;
   SNDFILE* file_ = nullptr;
 };
 
@@ -78,18 +81,20 @@ class AudioOut::Device {
     std::string why;
     {
       QuietStderr quiet;
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        why = SDL_GetError();
+      if (!sdl_library(&why)) {
+        id_ = 0;  // no SDL2: `why` says what failed to load
+      } else if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = sdl().SDL_GetError();
       } else {
         SDL_AudioSpec want{}, got{};
         want.freq = rate;
         want.format = AUDIO_S16SYS;
         want.channels = 1;
         want.samples = 1024;
-        id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        id_ = sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
         if (id_ == 0) {
-          why = SDL_GetError();
-          SDL_QuitSubSystem(SDL_INIT_AUDIO);
+          why = sdl().SDL_GetError();
+          sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
       }
     }
@@ -97,35 +102,36 @@ class AudioOut::Device {
       report(why.c_str());
       return;
     }
-    SDL_PauseAudioDevice(id_, 0);
+    sdl().SDL_PauseAudioDevice(id_, 0);
   }
   ~Device() {
     if (id_ == 0) return;
-    SDL_CloseAudioDevice(id_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().SDL_CloseAudioDevice(id_);
+    sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
   bool open() const { return id_ != 0; }
   // Lets what is queued be heard out (at most half a second).
   void drain() {
-    for (int i = 0; id_ != 0 && i < 50 && SDL_GetQueuedAudioSize(id_) > 0; ++i) SDL_Delay(10);
+    for (int i = 0; id_ != 0 && i < 50 && sdl().SDL_GetQueuedAudioSize(id_) > 0; ++i)
+      sdl().SDL_Delay(10);
   }
   void write(const std::vector<int16_t>& s) {
     if (id_ == 0) return;
     const uint32_t bytes_per_ms = static_cast<uint32_t>(rate_) * 2 / 1000;
-    uint32_t queued = SDL_GetQueuedAudioSize(id_);
+    uint32_t queued = sdl().SDL_GetQueuedAudioSize(id_);
     if (queued > kMaxLeadMs * bytes_per_ms) {
-      SDL_ClearQueuedAudio(id_);
+      sdl().SDL_ClearQueuedAudio(id_);
       queued = 0;
     }
     if (queued == 0) {
       std::vector<int16_t> lead(static_cast<size_t>(rate_) * kLeadMs / 1000, 0);
-      SDL_QueueAudio(id_, lead.data(), static_cast<uint32_t>(lead.size() * 2));
+      sdl().SDL_QueueAudio(id_, lead.data(), static_cast<uint32_t>(lead.size() * 2));
     }
-    if (SDL_QueueAudio(id_, s.data(), static_cast<uint32_t>(s.size() * 2)) != 0) {
-      report(SDL_GetError());
-      SDL_CloseAudioDevice(id_);
+    if (sdl().SDL_QueueAudio(id_, s.data(), static_cast<uint32_t>(s.size() * 2)) != 0) {
+      report(sdl().SDL_GetError());
+      sdl().SDL_CloseAudioDevice(id_);
       id_ = 0;
     }
   }

@@ -1,9 +1,9 @@
 #include "frontend/joystick_input.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
+
+#include "frontend/host_library.h"
 
 namespace tarvic::frontend {
 
@@ -46,23 +46,23 @@ JoystickInput::JoystickInput(GamePort& port, JoystickSource source, WindowSize s
   if (!size_) {
     size_ = [](uint32_t id) {
       int w = 0, h = 0;
-      if (SDL_Window* win = SDL_GetWindowFromID(id)) SDL_GetWindowSize(win, &w, &h);
+      if (SDL_Window* win = sdl().SDL_GetWindowFromID(id)) sdl().SDL_GetWindowSize(win, &w, &h);
       return std::pair{w, h};
     };
   }
   if (source_ == JoystickSource::Mouse)
     update(0, JoystickState{.attached = true, .x = GamePort::kCentre, .y = GamePort::kCentre});
   // The devices present now arrive as added events.
-  if (source_ != JoystickSource::None)
-    devices_->sdl_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (source_ != JoystickSource::None && sdl_library())
+    devices_->sdl_started = sdl().SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 JoystickInput::~JoystickInput() {
   for (auto& d : devices_->slots) {
-    if (d.controller) SDL_GameControllerClose(d.controller);
-    if (d.joystick) SDL_JoystickClose(d.joystick);
+    if (d.controller) sdl().SDL_GameControllerClose(d.controller);
+    if (d.joystick) sdl().SDL_JoystickClose(d.joystick);
   }
-  if (devices_->sdl_started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (devices_->sdl_started) sdl().SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 int JoystickInput::slot_of(int32_t instance_id) const {
@@ -73,18 +73,19 @@ int JoystickInput::slot_of(int32_t instance_id) const {
 }
 
 void JoystickInput::attach(int device_index) {
-  if (slot_of(SDL_JoystickGetDeviceInstanceID(device_index)) >= 0) return;  // already in use
+  if (slot_of(sdl().SDL_JoystickGetDeviceInstanceID(device_index)) >= 0) return;  // already in use
   int first = source_ == JoystickSource::Mouse ? 1 : 0;
   for (int j = first; j < 2; ++j) {
     Devices::Device& d = devices_->slots[j];
     if (d.instance >= 0) continue;
-    if (SDL_IsGameController(device_index)) {
-      d.controller = SDL_GameControllerOpen(device_index);
+    if (sdl().SDL_IsGameController(device_index)) {
+      d.controller = sdl().SDL_GameControllerOpen(device_index);
       if (d.controller)
-        d.instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(d.controller));
+        d.instance =
+            sdl().SDL_JoystickInstanceID(sdl().SDL_GameControllerGetJoystick(d.controller));
     } else {
-      d.joystick = SDL_JoystickOpen(device_index);
-      if (d.joystick) d.instance = SDL_JoystickInstanceID(d.joystick);
+      d.joystick = sdl().SDL_JoystickOpen(device_index);
+      if (d.joystick) d.instance = sdl().SDL_JoystickInstanceID(d.joystick);
     }
     if (d.instance >= 0)
       update(static_cast<unsigned>(j),
@@ -97,8 +98,8 @@ void JoystickInput::detach(int32_t instance_id) {
   int j = slot_of(instance_id);
   if (j < 0) return;
   Devices::Device& d = devices_->slots[j];
-  if (d.controller) SDL_GameControllerClose(d.controller);
-  if (d.joystick) SDL_JoystickClose(d.joystick);
+  if (d.controller) sdl().SDL_GameControllerClose(d.controller);
+  if (d.joystick) sdl().SDL_JoystickClose(d.joystick);
   d = {};
   update(static_cast<unsigned>(j), JoystickState{});
 }
@@ -128,7 +129,7 @@ void JoystickInput::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_JOYDEVICEADDED:
-      if (SDL_IsGameController(e.jdevice.which) == (e.type == SDL_CONTROLLERDEVICEADDED))
+      if (sdl().SDL_IsGameController(e.jdevice.which) == (e.type == SDL_CONTROLLERDEVICEADDED))
         attach(e.jdevice.which);
       break;
     case SDL_JOYDEVICEREMOVED:

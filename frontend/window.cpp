@@ -1,12 +1,11 @@
 #include "frontend/window.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "frontend/compose.h"
+#include "frontend/host_library.h"
 #include "frontend/png_file.h"
 #include "frontend/window_keys.h"
 #include "frontend/window_scale.h"
@@ -22,10 +21,10 @@ constexpr auto kFrame = std::chrono::nanoseconds(1'000'000'000 / 60);
 constexpr int kFirstAreaW = 1024, kFirstAreaH = 768, kMarginDivisor = 16;
 
 struct SdlDeleter {
-  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-  void operator()(char* s) const { SDL_free(s); }
+  void operator()(SDL_Window* w) const { sdl().SDL_DestroyWindow(w); }
+  void operator()(SDL_Renderer* r) const { sdl().SDL_DestroyRenderer(r); }
+  void operator()(SDL_Texture* t) const { sdl().SDL_DestroyTexture(t); }
+  void operator()(char* s) const { sdl().SDL_free(s); }
 };
 template <typename T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
@@ -47,14 +46,14 @@ class WindowFrontend final : public Frontend {
                  WindowEventHook hook)
       : machine_(m), window_(std::move(w)), renderer_(std::move(r)), hook_(std::move(hook)) {
     start_ = Clock::now();
-    SDL_StartTextInput();
+    sdl().SDL_StartTextInput();
     draw();
   }
   ~WindowFrontend() override {
     texture_.reset();
     renderer_.reset();
     window_.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   void present(const platform::Machine&) override {
@@ -82,14 +81,14 @@ class WindowFrontend final : public Frontend {
       const auto wake = std::min(until, next_frame_);
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<int64_t>(ms, 1)))) handle(e);
+      if (sdl().SDL_WaitEventTimeout(&e, static_cast<int>(std::max<int64_t>(ms, 1)))) handle(e);
     }
   }
 
  private:
   void pump() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (sdl().SDL_PollEvent(&e)) handle(e);
   }
 
   void handle(const SDL_Event& e) {
@@ -109,7 +108,7 @@ class WindowFrontend final : public Frontend {
         key(e.key);
         break;
       case SDL_TEXTINPUT:
-        if (takes_text(SDL_GetModState())) text_keys(e.text.text, pending_);
+        if (takes_text(sdl().SDL_GetModState())) text_keys(e.text.text, pending_);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_MIDDLE) paste(true);
@@ -144,15 +143,16 @@ class WindowFrontend final : public Frontend {
   }
 
   void toggle_full_screen() {
-    const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool full = sdl().SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdl().SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     next_frame_ = Clock::now();
   }
 
   // The clipboard (or the primary selection) as typed keys.
   void paste(bool selection) {
-    SdlPtr<char> text{selection ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText()};
-    if (selection && (!text || !*text)) text.reset(SDL_GetClipboardText());
+    SdlPtr<char> text{selection ? sdl().SDL_GetPrimarySelectionText()
+                                : sdl().SDL_GetClipboardText()};
+    if (selection && (!text || !*text)) text.reset(sdl().SDL_GetClipboardText());
     if (text) text_keys(text.get(), pending_);
   }
 
@@ -162,9 +162,9 @@ class WindowFrontend final : public Frontend {
     std::string error;
     const std::string name = next_screenshot_name();
     if (write_png(p, name, error)) {
-      SDL_Log("tarvic: screenshot %s", name.c_str());
+      sdl().SDL_Log("tarvic: screenshot %s", name.c_str());
     } else {
-      SDL_Log("%s", error.c_str());
+      sdl().SDL_Log("%s", error.c_str());
     }
   }
 
@@ -174,26 +174,26 @@ class WindowFrontend final : public Frontend {
     next_frame_ = start_ + (frame + 1) * kFrame;
     compose(read_display_signals(machine_), BlinkPhase{frame}, picture_);
     if (!texture_ || picture_.width != texture_w_ || picture_.height != texture_h_) {
-      texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                       SDL_TEXTUREACCESS_STREAMING, picture_.width,
-                                       picture_.height));
+      texture_.reset(sdl().SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                             SDL_TEXTUREACCESS_STREAMING, picture_.width,
+                                             picture_.height));
       texture_w_ = picture_.width;
       texture_h_ = picture_.height;
     }
     int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &out_w, &out_h);
+    sdl().SDL_GetRendererOutputSize(renderer_.get(), &out_w, &out_h);
     const Rgb b = picture_.border;
-    SDL_SetRenderDrawColor(renderer_.get(), b >> 16 & 0xFF, b >> 8 & 0xFF, b & 0xFF, 0xFF);
-    SDL_RenderClear(renderer_.get());
+    sdl().SDL_SetRenderDrawColor(renderer_.get(), b >> 16 & 0xFF, b >> 8 & 0xFF, b & 0xFF, 0xFF);
+    sdl().SDL_RenderClear(renderer_.get());
     if (texture_) {
-      SDL_UpdateTexture(texture_.get(), nullptr, picture_.pixels.data(),
-                        picture_.width * static_cast<int>(sizeof(Rgb)));
+      sdl().SDL_UpdateTexture(texture_.get(), nullptr, picture_.pixels.data(),
+                              picture_.width * static_cast<int>(sizeof(Rgb)));
       const Placement pl = place_picture(picture_.width, picture_.height, picture_.pixel_w,
                                          picture_.pixel_h, out_w, out_h);
       const SDL_Rect dst{pl.x, pl.y, pl.w, pl.h};
-      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dst);
+      sdl().SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dst);
     }
-    SDL_RenderPresent(renderer_.get());
+    sdl().SDL_RenderPresent(renderer_.get());
   }
 
   const platform::Machine& machine_;
@@ -216,12 +216,17 @@ std::unique_ptr<Frontend> open_window(const platform::Machine& m, const WindowEv
     error = "tarvic: --display window needs a display (DISPLAY or WAYLAND_DISPLAY is not set)";
     return nullptr;
   }
+  std::string why;
+  if (!sdl_library(&why)) {
+    error = "tarvic: cannot open a window: " + why;
+    return nullptr;
+  }
   // SIGTERM and SIGINT stay tarvic's own (platform/host_signals.h); nearest-pixel scaling.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("tarvic: cannot open a window: ") + SDL_GetError();
+  sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("tarvic: cannot open a window: ") + sdl().SDL_GetError();
     return nullptr;
   }
   Picture first;
@@ -229,18 +234,18 @@ std::unique_ptr<Frontend> open_window(const platform::Machine& m, const WindowEv
   const Placement pl = place_picture(first.width, first.height, first.pixel_w, first.pixel_h,
                                      kFirstAreaW, kFirstAreaH);
   const int w = pl.w + 2 * (pl.w / kMarginDivisor), h = pl.h + 2 * (pl.h / kMarginDivisor);
-  SdlPtr<SDL_Window> window{SDL_CreateWindow("tarvic", SDL_WINDOWPOS_CENTERED,
-                                             SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE)};
+  SdlPtr<SDL_Window> window{sdl().SDL_CreateWindow(
+      "tarvic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE)};
   SdlPtr<SDL_Renderer> renderer;
-  if (window) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+  if (window) renderer.reset(sdl().SDL_CreateRenderer(window.get(), -1, 0));
   if (!renderer) {
-    error = std::string("tarvic: cannot open a window: ") + SDL_GetError();
+    error = std::string("tarvic: cannot open a window: ") + sdl().SDL_GetError();
     renderer.reset();
     window.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window.get(), 320, 200);
+  sdl().SDL_SetWindowMinimumSize(window.get(), 320, 200);
   return std::make_unique<WindowFrontend>(m, std::move(window), std::move(renderer), hook);
 }
 

@@ -14,6 +14,7 @@
 #include "core/startup.h"
 #include "core/statement_loop.h"
 #include "core/tokenizer.h"
+#include "fuzz_support.h"
 #include "platform/machine.h"
 
 using namespace tarvic;
@@ -21,14 +22,8 @@ using namespace tarvic;
 namespace {
 
 Interp& started() {
-  static platform::Machine machine(open("/dev/null", O_RDONLY), open("/dev/null", O_WRONLY));
-  static Interp in(machine);
-  static bool once = [] {
-    start_interpreter(in);
-    in.StdinRedirected = false;  // an error must not end the interpreter
-    return true;
-  }();
-  (void)once;
+  Interp& in = fuzz::started_interpreter();
+  in.StdinRedirected = false;  // an error must not end the interpreter
   return in;
 }
 
@@ -125,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 12 && b.n > 0; ++i) run_line(in, statement(b));
   } catch (const BasicError&) {
   } catch (const InterpreterExit&) {
-    in.machine.memory.set_byte(0x50F, 1);  // the exit cleared the running mark: keep going
+    fuzz::keep_running(in);
   }
   return 0;
 }

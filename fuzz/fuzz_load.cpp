@@ -13,6 +13,7 @@
 #include "core/exit_path.h"
 #include "core/interp.h"
 #include "core/startup.h"
+#include "fuzz_support.h"
 #include "platform/machine.h"
 
 using namespace tarvic;
@@ -21,32 +22,11 @@ namespace {
 
 // The files live in a folder of their own, drive C:.
 const std::string& folder() {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/tarvic-fuzz-load-XXXXXX";
-    return std::string(::mkdtemp(tmpl) ? tmpl : "/tmp");
-  }();
-  return dir;
+  return fuzz::scratch_folder("load");
 }
 
 Interp& started() {
-  static platform::Machine machine(open("/dev/null", O_RDONLY), open("/dev/null", O_WRONLY));
-  static Interp in(machine);
-  static bool once = [] {
-    machine.files.map_drive('C', folder());
-    start_interpreter(in);
-    return true;
-  }();
-  (void)once;
-  return in;
-}
-
-void type(Interp& in, const std::string& line) {
-  try {
-    direct_mode_line(in, line);
-  } catch (const BasicError&) {
-  } catch (const InterpreterExit&) {
-    in.machine.memory.set_byte(0x50F, 1);  // the exit cleared the running mark: keep going
-  }
+  return fuzz::started_interpreter([](platform::Machine& m) { m.files.map_drive('C', folder()); });
 }
 
 void write_file(const std::string& path, uint8_t mark, const uint8_t* data, size_t size) {
@@ -65,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint8_t mark : {uint8_t{0xFF}, uint8_t{0xFE}}) {
     write_file(path, mark, data, size);
     in.CurrentLine = kDirectLine;
-    type(in, "NEW");
-    type(in, "LOAD \"F\"");
-    type(in, "LIST");
+    fuzz::type_line(in, "NEW");
+    fuzz::type_line(in, "LOAD \"F\"");
+    fuzz::type_line(in, "LIST");
   }
   return 0;
 }

@@ -12,21 +12,15 @@
 #include "core/startup.h"
 #include "core/statement_loop.h"
 #include "core/tokenizer.h"
+#include "fuzz_support.h"
 #include "platform/machine.h"
 
 using namespace tarvic;
 
 namespace {
 Interp& started() {
-  static platform::Machine machine(open("/dev/null", O_RDONLY), open("/dev/null", O_WRONLY));
-  static Interp in(machine);
-  static bool once = [] {
-    machine.clock.set_virtual(true);  // the player's waits pass at once
-    start_interpreter(in);
-    return true;
-  }();
-  (void)once;
-  return in;
+  // The player's waits pass at once on the virtual clock.
+  return fuzz::started_interpreter([](platform::Machine& m) { m.clock.set_virtual(true); });
 }
 
 void run_line(Interp& in, const std::string& text) {
@@ -37,7 +31,7 @@ void run_line(Interp& in, const std::string& text) {
     run_statements(in, t.text_ptr);
   } catch (const BasicError&) {
   } catch (const InterpreterExit&) {
-    in.machine.memory.set_byte(0x50F, 1);  // the exit cleared the running mark: keep going
+    fuzz::keep_running(in);
   }
 }
 }  // namespace

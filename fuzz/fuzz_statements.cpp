@@ -15,6 +15,7 @@
 #include "core/exit_path.h"
 #include "core/interp.h"
 #include "core/startup.h"
+#include "fuzz_support.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
@@ -23,11 +24,7 @@ using namespace tarvic;
 namespace {
 
 const std::string& folder() {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/tarvic-fuzz-statements-XXXXXX";
-    return std::string(::mkdtemp(tmpl) ? tmpl : "/tmp");
-  }();
-  return dir;
+  return fuzz::scratch_folder("statements");
 }
 
 struct Session {
@@ -50,12 +47,7 @@ Session& session() {
 }
 
 void type(Interp& in, const std::string& line) {
-  try {
-    direct_mode_line(in, line);
-  } catch (const BasicError&) {
-  } catch (const InterpreterExit&) {
-    in.machine.memory.set_byte(0x50F, 1);  // the exit cleared the running mark: keep going
-  }
+  fuzz::type_line(in, line);
   in.CurrentLine = kDirectLine;
 }
 

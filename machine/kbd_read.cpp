@@ -94,6 +94,11 @@ uint8_t scan_code_of(uint16_t two_byte_code) {
   return 0;
 }
 
+unsigned kbd_waiting(MachineLayer& m) {
+  platform::service_interrupts(m.hw);
+  return m.hw.bios.keys_waiting();
+}
+
 KeyCode kbd_read(MachineLayer& m, bool wait) {
   platform::Machine& hw = m.hw;
   for (;;) {

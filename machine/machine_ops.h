@@ -115,6 +115,8 @@ const MachineOps& machine_ops();
 void machine_suspend(MachineLayer& m);
 void machine_resume(MachineLayer& m);
 KeyCode kbd_read(MachineLayer& m, bool wait);
+// The keys typed and not yet read: the keyboard's strokes are taken into the BIOS buffer first.
+unsigned kbd_waiting(MachineLayer& m);
 // kbd_read's translation of one BIOS key (character, scan code).
 KeyCode translate_key(uint8_t ch, uint8_t scan_code);
 // The key table read backwards for INKEY$: the PC scan code of an Alt letter, function key or

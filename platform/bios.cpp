@@ -42,10 +42,14 @@ bool Bios::store_key(uint8_t ch, uint8_t scan_code) {
   return true;
 }
 
+unsigned Bios::keys_waiting() const {
+  unsigned slots = (mem_.word(kKeyBufferEndPtr) - mem_.word(kKeyBufferStartPtr)) / 2u;
+  return (mem_.word(kKeyTail) + 2u * slots - mem_.word(kKeyHead)) % (2u * slots) / 2u;
+}
+
 unsigned Bios::key_buffer_free() const {
   unsigned slots = (mem_.word(kKeyBufferEndPtr) - mem_.word(kKeyBufferStartPtr)) / 2u;
-  unsigned used = (mem_.word(kKeyTail) + 2u * slots - mem_.word(kKeyHead)) % (2u * slots) / 2u;
-  return slots - 1 - used;
+  return slots - 1 - keys_waiting();
 }
 
 void Bios::flush_keys() {

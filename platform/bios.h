@@ -36,6 +36,7 @@ class Bios {
   // The buffer store of the keyboard interrupt; false (the key is lost) when it is full.
   bool store_key(uint8_t ch, uint8_t scan_code);
   unsigned key_buffer_free() const;
+  unsigned keys_waiting() const;
   void flush_keys();
 
  private:

@@ -99,10 +99,9 @@ constexpr std::array<Double, 18> kExpTable{{
 }};
 constexpr Double kLog2E{0x8138AA3B295C17F1ull};  // 1.4426950408889634
 
-DoubleResult sine_of_turn(Double t, bool negate) {
-  const math_detail::QuarterTurn q = math_detail::quarter_turn(t);
+DoubleResult sine_of_quarter(const math_detail::QuarterTurn& q, bool negate) {
   Tracker tr;
-  const Double s = tr(double_mul(q.r, math_detail::kDoubleQuarter));
+  const Double s = math_detail::quarter_of_double(q.r);
   Double v = below_power_of_two(s, 31) ? tr(double_mul(s, kTwoPi))
                                        : horner_odd<DoubleOps>(kSinTable, s, tr);
   if (q.quadrant >= 2) negate = !negate;
@@ -152,11 +151,11 @@ DoubleResult math_sqr(Double x) {
 
 DoubleResult math_sin(Double x) {
   if (below_power_of_two(x, 28)) return {x};
-  return sine_of_turn(math_detail::turns_of(double_abs(x)), is_negative(x));
+  return sine_of_quarter(math_detail::sine_quarter_turn(double_abs(x)), is_negative(x));
 }
 
 DoubleResult math_cos(Double x) {
-  return sine_of_turn(math_detail::turns_of_cosine(double_abs(x)), false);
+  return sine_of_quarter(math_detail::cosine_quarter_turn(double_abs(x)), false);
 }
 
 DoubleResult math_tan(Double x) {

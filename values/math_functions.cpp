@@ -16,7 +16,13 @@
 namespace tarvic {
 
 namespace {
+// A single argument (the common case) goes straight to the single function, as math_function
+// would send it.
+template <SingleResult (*kSingle)(Single)>
 Value math(Interp& in, MathFunction f, const FnArgs& a) {
+  if (a.value.type == ValueType::Single) {
+    return number_value(Number::single(checked(in, kSingle(a.value.num.s))));
+  }
   return number_value(
       checked(in, math_function(f, require_number(a.value), in.DoublePrecisionMath)));
 }
@@ -46,25 +52,25 @@ bool prompt_for_seed(Interp& in, Number& seed) {
 }  // namespace
 
 Value fn_sqr(Interp& in, FnArgs& a) {
-  return math(in, MathFunction::Sqr, a);
+  return math<math_sqr>(in, MathFunction::Sqr, a);
 }
 Value fn_sin(Interp& in, FnArgs& a) {
-  return math(in, MathFunction::Sin, a);
+  return math<math_sin>(in, MathFunction::Sin, a);
 }
 Value fn_cos(Interp& in, FnArgs& a) {
-  return math(in, MathFunction::Cos, a);
+  return math<math_cos>(in, MathFunction::Cos, a);
 }
 Value fn_tan(Interp& in, FnArgs& a) {
-  return math(in, MathFunction::Tan, a);
+  return math<math_tan>(in, MathFunction::Tan, a);
 }
 Value fn_atn(Interp& in, FnArgs& a) {
-  return math(in, MathFunction::Atn, a);
+  return math<math_atn>(in, MathFunction::Atn, a);
 }
 Value fn_log(Interp& in, FnArgs& a) {
-  return math(in, MathFunction::Log, a);
+  return math<math_log>(in, MathFunction::Log, a);
 }
 Value fn_exp(Interp& in, FnArgs& a) {
-  return math(in, MathFunction::Exp, a);
+  return math<math_exp>(in, MathFunction::Exp, a);
 }
 
 Value fn_rnd(Interp& in, FnArgs& a) {

@@ -1,5 +1,7 @@
 // Inside the math functions: status tracking and Horner evaluation of the stored tables.
 #pragma once
+#include <array>
+#include <bit>
 #include <span>
 
 #include "values/arith_double.h"
@@ -53,5 +55,39 @@ template <class T>
 constexpr bool below_power_of_two(T v, int k) {
   return static_cast<int>(exponent(v)) <= 128 - k;
 }
+
+// ---- Polynomials on the host's binary32 ----------------------------------------------------
+//
+// Where a polynomial's argument lies in a range in which every step of the single Horner
+// evaluation is a normal binary32 operation (operands and results of exponent 3 or more, no sum
+// of operands 25 or more binary places apart whose rounding differs), the host's binary32 gives
+// the same bits with none of the per-step guards. Each such range is proven by comparing every
+// single in it with the stored-format evaluation (bench/math_sweep.cpp, run by hand; sampled in
+// tests/values/math_sweep_test.cpp); arguments outside it take the stored-format steps.
+
+constexpr float host_of(Single x) {
+  const uint32_t sign = (x.bits & 0x800000u) << 8;
+  const uint32_t rest = ((x.bits & 0xFF000000u) >> 1 | (x.bits & 0x7FFFFFu)) - (2u << 23);
+  return std::bit_cast<float>(sign | rest);
+}
+
+template <size_t N>
+constexpr std::array<float, N> host_table(const std::array<Single, N>& table) {
+  std::array<float, N> out{};
+  for (size_t i = 0; i < N; ++i) out[i] = host_of(table[i]);
+  return out;
+}
+
+template <size_t N>
+inline float host_horner(const std::array<float, N>& table, float x) {
+  float acc = table[0];
+  for (size_t i = 1; i < N; ++i) acc = acc * x + table[i];
+  return acc;
+}
+
+// The polynomial steps of the single functions (math_single.cpp), exposed for the sweeps.
+Single sine_polynomial(Single s);  // s * P(s^2) for SIN and COS, s in 2^-13 .. 0.25
+Single log_ratio(Single m);        // P(m) / Q(m) for LOG, m in 0.5 .. 1
+Single exp2_polynomial(Single f);  // 2^f for EXP, f in 0 .. 1
 
 }  // namespace tarvic::math_detail

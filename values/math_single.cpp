@@ -1,6 +1,8 @@
 // SQR SIN COS TAN ATN LOG EXP in single precision. The tables hold the stored bytes of the
 // coefficients (the decimal values beside them are those bytes printed to eight digits), and
-// every step rounds as the single arithmetic does; only the angle reduction runs in double.
+// every step rounds as the single arithmetic does; the angle reduction rounds as double steps do
+// (math_reduce.h). The polynomial steps run on the host's binary32 over the ranges where that is
+// proven to give the same bits (math_poly.h).
 #include <array>
 #include <cmath>
 
@@ -16,6 +18,9 @@ namespace {
 using math_detail::below_power_of_two;
 using math_detail::horner;
 using math_detail::horner_odd;
+using math_detail::host_horner;
+using math_detail::host_of;
+using math_detail::host_table;
 using math_detail::SingleOps;
 using math_detail::Tracker;
 
@@ -68,15 +73,23 @@ constexpr std::array<Single, 7> kExp2Table{{
 }};
 constexpr Single kLog2E{0x8138AA3Bu};  // 1.4426950
 
-// The sine of a fraction of a turn: steps shared by SIN and COS.
-SingleResult sine_of_turn(Double t, bool negate) {
-  const math_detail::QuarterTurn q = math_detail::quarter_turn(t);
-  Tracker tr;
-  const Single s = tr(double_to_single(double_mul(q.r, math_detail::kDoubleQuarter).value));
-  Single v = below_power_of_two(s, 13) ? tr(single_mul(s, kTwoPi))
-                                       : horner_odd<SingleOps>(kSinTable, s, tr);
+constexpr auto kHostSin = host_table(kSinTable);
+constexpr auto kHostLogP = host_table(kLogP);
+constexpr auto kHostLogQ = host_table(kLogQ);
+constexpr auto kHostExp2 = host_table(kExp2Table);
+
+// The binary32 result back in the stored format, where it is a normal number of our range.
+bool from_host_float(float f, Single& out) {
+  return single_detail::from_host(f, out);
+}
+
+// The sine of a quadrant position: steps shared by SIN and COS.
+SingleResult sine_of_quarter(const math_detail::QuarterTurn& q, bool negate) {
+  const Single s = math_detail::quarter_of_single(q.r);
+  Single v =
+      below_power_of_two(s, 13) ? single_mul(s, kTwoPi).value : math_detail::sine_polynomial(s);
   if (q.quadrant >= 2) negate = !negate;
-  return {negate ? single_negate(v) : v, tr.status};
+  return {negate ? single_negate(v) : v};
 }
 
 // 0.1mmm... as a 25-bit root of the mantissa (shifted right once for an odd exponent), rounded
@@ -120,12 +133,12 @@ SingleResult math_sqr(Single x) {
 SingleResult math_sin(Single x) {
   if (below_power_of_two(x, 10)) return {x};
   const Double a = single_to_double(single_abs(x));
-  return sine_of_turn(math_detail::turns_of(a), is_negative(x));
+  return sine_of_quarter(math_detail::sine_quarter_turn(a), is_negative(x));
 }
 
 SingleResult math_cos(Single x) {
   const Double a = single_to_double(single_abs(x));
-  return sine_of_turn(math_detail::turns_of_cosine(a), false);
+  return sine_of_quarter(math_detail::cosine_quarter_turn(a), false);
 }
 
 SingleResult math_tan(Single x) {
@@ -157,13 +170,10 @@ SingleResult math_atn(Single x) {
 SingleResult math_log(Single x) {
   if (is_zero(x) || is_negative(x)) return {Single{}, NumStatus::IllegalFunctionCall};
   if (x == kSingleOne) return {};
-  Tracker tr;
   const Single m = make_single(false, 128, mantissa(x));
   const auto e = static_cast<int16_t>(static_cast<int>(exponent(x)) - 128);
-  const Single ratio =
-      tr(single_div(horner<SingleOps>(kLogP, m, tr), horner<SingleOps>(kLogQ, m, tr)));
-  const Single r = tr(single_mul(tr(single_add(ratio, int_to_single(e))), kLn2));
-  return {r, tr.status};
+  const Single ratio = math_detail::log_ratio(m);
+  return {single_mul(single_add(ratio, int_to_single(e)).value, kLn2).value};
 }
 
 SingleResult math_exp(Single x) {
@@ -174,12 +184,47 @@ SingleResult math_exp(Single x) {
     return {single_largest(false), NumStatus::Overflow};
   }
   if (below_power_of_two(y, 24)) return {kSingleOne};
-  Tracker tr;
   const Single n = single_int(y);
-  const Single f = tr(single_sub(y, n));
-  const Single p = horner<SingleOps>(kExp2Table, f, tr);
-  const SingleResult r = scale_by_power_of_two(p, single_to_int(n).value);
-  return {r.value, tr.status == NumStatus::Ok ? r.status : tr.status};
+  const Single p = math_detail::exp2_polynomial(single_sub(y, n).value);
+  return scale_by_power_of_two(p, single_to_int(n).value);
 }
 
 }  // namespace tarvic
+
+namespace tarvic::math_detail {
+
+// Proven on binary32 for s of exponent 116..127 (2^-13 <= s <= 0.25), all of which SIN and COS
+// may hand it.
+Single sine_polynomial(Single s) {
+  Single out;
+  if (exponent(s) >= 116 && exponent(s) <= 127) {
+    const float h = host_of(s);
+    if (from_host_float(host_horner(kHostSin, h * h) * h, out)) return out;
+  }
+  Tracker tr;
+  return horner_odd<SingleOps>(kSinTable, s, tr);
+}
+
+// Proven on binary32 for every m of exponent 128 (0.5 <= m < 1).
+Single log_ratio(Single m) {
+  Single out;
+  if (exponent(m) == 128) {
+    const float h = host_of(m);
+    if (from_host_float(host_horner(kHostLogP, h) / host_horner(kHostLogQ, h), out)) return out;
+  }
+  Tracker tr;
+  return tr(single_div(horner<SingleOps>(kLogP, m, tr), horner<SingleOps>(kLogQ, m, tr)));
+}
+
+// Proven on binary32 for f of exponent 100..128 (2^-29 <= f < 1); EXP's f is 2^-24 or more
+// or 0.
+Single exp2_polynomial(Single f) {
+  Single out;
+  if (exponent(f) >= 100 && exponent(f) <= 128) {
+    if (from_host_float(host_horner(kHostExp2, host_of(f)), out)) return out;
+  }
+  Tracker tr;
+  return horner<SingleOps>(kExp2Table, f, tr);
+}
+
+}  // namespace tarvic::math_detail

@@ -8,25 +8,13 @@ set -u
 tarvic=${1:?usage: joystick_window_check.sh TARVIC}
 inside=${2:-}
 tarvic=$(cd "$(dirname "$tarvic")" && pwd)/$(basename "$tarvic")
-for p in xvfb-run Xvfb xdotool xauth; do
-  if ! command -v "$p" >/dev/null 2>&1; then
-    echo "joystick_window_check: $p is not installed; skipped"
-    exit 77
-  fi
-done
+. "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+require_x_tools joystick_window_check
 session() {
   cd "$work" || exit 1
   "$tarvic" --display window --joystick mouse STICK.BAS </dev/null >"$work/out" 2>"$work/err" &
   pid=$!
-  id=""
-  for _ in $(seq 300); do
-    id=$(xdotool search --name '^tarvic$' 2>/dev/null | head -1)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  if [ -z "$id" ]; then
-    echo "FAIL: no window appeared"; kill "$pid"; wait "$pid"; return 1
-  fi
+  await_window "$pid" || return 1
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$id")"
   xdotool mousemove --window "$id" $((WIDTH - 1)) 0

@@ -11,12 +11,8 @@ tool=${2:?usage: window_check.sh TARVIC X_WINDOW_TOOL}
 inside=${3:-}  # the folder to work in, when run again inside the display xvfb-run made
 tarvic=$(cd "$(dirname "$tarvic")" && pwd)/$(basename "$tarvic")
 tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
-for p in xvfb-run Xvfb xdotool xauth; do
-  if ! command -v "$p" >/dev/null 2>&1; then
-    echo "window_check: $p is not installed; skipped"
-    exit 77
-  fi
-done
+. "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+require_x_tools window_check
 # The window shows the F12 picture; it is given a few seconds to draw its next frame.
 matches() {  # matches WINDOW GOT.png
   for _ in $(seq 20); do
@@ -30,16 +26,7 @@ session() {
   cd "$work" || exit 1
   "$tarvic" --display window --dump-screen "$work/dump.txt" WIN.BAS </dev/null >"$work/win.out" 2>"$work/win.err" &
   pid=$!
-  id=""
-  # A loaded machine can take seconds to start a program: every wait is long but bounded.
-  for _ in $(seq 300); do
-    id=$(xdotool search --name '^tarvic$' 2>/dev/null | head -1)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  if [ -z "$id" ]; then
-    echo "FAIL: no window appeared"; kill "$pid"; wait "$pid"; return 1
-  fi
+  await_window "$pid" || return 1
   # Wait for the prompt, then type into the window.
   sleep 0.5
   xdotool type --window "$id" --delay 30 'Ada L.'

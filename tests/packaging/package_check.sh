@@ -25,6 +25,10 @@ for lib in $(readelf -d "$build/tarvic" | sed -n 's/.*Shared library: \[\(.*\)\]
   base=${lib%%.so*}; base=${base#lib}
   grep -qi "$base" <<<"$info" || fail "the binary needs $lib but the package does not depend on it"
 done
+# The libraries it loads when first needed (the window, the audio device, --wav).
+for dep in libsdl2-2.0-0 libsndfile1; do
+  grep -q "^Depends: .*$dep" <<<"$info" || fail "the package does not depend on $dep: $info"
+done
 
 # Installed into a scratch root: only the folders a user expects, and programs that run.
 dpkg-deb -x "$deb" "$scratch/root"
