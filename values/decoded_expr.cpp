@@ -240,8 +240,9 @@ class Decoder {
       if (op <= tok::Less) {
         if (prec >= kRelational) break;
         uint8_t mask = read_relational();
+        const size_t before = f_.ops.size();
         right_operand(kRelational, t);
-        emit(DOp::Rel, mask);
+        emit_with_constant(DOp::Rel, DOp::RelK, mask, before, t);
         pop();
         t = SType::Int;
         continue;
@@ -294,10 +295,27 @@ class Decoder {
       pop();
       return op == tok::Mod || op == tok::IntDivide ? SType::Dyn : SType::Int;
     }
+    const size_t before = f_.ops.size();
     SType r = right_operand(prec, left);
-    emit(DOp::Arith, op);
+    emit_with_constant(DOp::Arith, DOp::ArithK, op, before, left);
     pop();
     return arith_type(op, left, r);
+  }
+
+  // A binary operation whose right operand, read from `before` on, is one constant takes the
+  // constant itself. An integer constant against a single is taken as the single it converts
+  // to exactly: the single routines would convert it the same way at every run.
+  void emit_with_constant(DOp plain, DOp with_constant, uint8_t arg, size_t before, SType left) {
+    if (f_.ops.size() != before + 1 || f_.ops.back().code != DOp::Const) {
+      emit(plain, arg);
+      return;
+    }
+    Value k = f_.ops.back().kv;
+    f_.ops.pop_back();
+    if (left == SType::Sng && k.type == ValueType::Integer) {
+      set_number(k, Number::single(int_to_single(k.num.i)));
+    }
+    emit(with_constant, arg).kv = k;
   }
 
   SType operand() {
@@ -336,7 +354,9 @@ class Decoder {
   }
 
   SType push_constant(const Number& k) {
-    emit(DOp::Const).k = k;
+    Value v;
+    set_number(v, k);
+    emit(DOp::Const).kv = v;
     push();
     return stype_of(k.type);
   }
@@ -553,6 +573,21 @@ void load(const Interp& in, Value& v, uint16_t addr, ValueType t) {
   }
 }
 
+void store(Interp& in, uint16_t addr, const Value& v) {
+  uint8_t* p = in.ws.data() + addr;
+  switch (v.type) {
+    case ValueType::Integer:
+      std::memcpy(p, &v.num.i, 2);
+      break;
+    case ValueType::Single:
+      std::memcpy(p, &v.num.s.bits, 4);
+      break;
+    default:
+      std::memcpy(p, &v.num.d.bits, 8);
+      break;
+  }
+}
+
 // The element the subscripts at top[1-count..0] select (the last one on top), as
 // element_address does with them on the machine stack.
 uint16_t element(const Interp& in, uint16_t e, uint8_t count, const Value* top) {
@@ -586,9 +621,7 @@ void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
       const DecodedOp& o = ops[pc];
       switch (o.code) {
         case DOp::Const:
-          ++top;
-          top->type = o.k.type;
-          top->num = o.k;
+          *++top = o.kv;
           break;
         case DOp::Var: {
           const DecodedVar& v = f.vars[o.var];
@@ -641,9 +674,15 @@ void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
           integer_op(in, o.arg, top[-1].num.i, top[-1], top[0]);
           --top;
           break;
+        case DOp::ArithK:
+          arith(in, o.arg, *top, o.kv);
+          break;
         case DOp::Rel:
           compare(in, o.arg, top[-1], top[0]);
           --top;
+          break;
+        case DOp::RelK:
+          compare(in, o.arg, *top, o.kv);
           break;
         case DOp::PowLeft:
           power_left(in, *top);
@@ -668,9 +707,12 @@ void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
         case DOp::ClearQuiet:
           in.SuppressOverflowMessage = false;
           break;
-        case DOp::Assign:
-          assign_var(in, VarRef{target, f.vars[o.var].type}, *top);
+        case DOp::Assign: {
+          const ValueType t = f.vars[o.var].type;
+          if (top->type != t) return assign_var(in, VarRef{target, t}, *top);
+          store(in, target, *top);  // no conversion: the bytes as store_number writes them
           return;
+        }
         case DOp::End:
           out = *top;
           return;
@@ -695,12 +737,34 @@ DecodedForm* bound_form(Interp& in, uint16_t pos, DecodedForm::Kind kind) {
   return b == Bind::Ok ? f : nullptr;
 }
 
+// The common case at once: a form made and bound under the current generation and stamp.
+// `undecodable` tells that the text must run.
+[[gnu::always_inline]] inline DecodedForm* ready_form(Interp& in, uint16_t pos,
+                                                      DecodedForm::Kind kind, bool& undecodable) {
+  const DecodedCache& dc = in.values.decoded;
+  if (dc.generation != in.ProgramGeneration || dc.index.empty()) return nullptr;
+  const uint32_t e = dc.index[pos];
+  if (e < 2) {
+    undecodable = e == DecodedCache::kUndecodable;
+    return nullptr;
+  }
+  DecodedForm* f = dc.forms[e - 2].get();
+  if (f->kind != kind) {
+    undecodable = true;
+    return nullptr;
+  }
+  return f->bound_stamp == in.values.var_cache.stamp ? f : nullptr;
+}
+
 }  // namespace
 
 bool eval_decoded(Interp& in, Value& out) {
   const uint16_t pos = in.TextPtr;
   if (!in_program(in, pos)) return false;
-  DecodedForm* f = bound_form(in, pos, DecodedForm::Kind::Expression);
+  bool undecodable = false;
+  DecodedForm* f = ready_form(in, pos, DecodedForm::Kind::Expression, undecodable);
+  if (undecodable) return false;
+  if (f == nullptr) f = bound_form(in, pos, DecodedForm::Kind::Expression);
   if (f == nullptr || f->entry_on_const != constant_current(in, pos) || !room(in, *f)) {
     return false;
   }
@@ -713,7 +777,10 @@ bool eval_decoded(Interp& in, Value& out) {
 bool let_decoded(Interp& in) {
   const uint16_t pos = in.TextPtr;
   if (!in_program(in, pos)) return false;
-  DecodedForm* f = form_at(in, pos, DecodedForm::Kind::Let);
+  bool undecodable = false;
+  DecodedForm* f = ready_form(in, pos, DecodedForm::Kind::Let, undecodable);
+  if (undecodable) return false;
+  if (f == nullptr) f = form_at(in, pos, DecodedForm::Kind::Let);
   if (f == nullptr || !room(in, *f)) return false;
   Value unused;
   if (f->bound_stamp == in.values.var_cache.stamp) {

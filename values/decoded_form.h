@@ -20,7 +20,7 @@
 namespace tarvic {
 
 enum class DOp : uint8_t {
-  Const,       // push k
+  Const,       // push kv
   Var,         // push the simple variable vars[var]
   Subscript,   // the top value made a subscript, stored at SP - off as the text does
   Elem,        // pop arg subscripts, push the element of the array vars[var]
@@ -28,9 +28,11 @@ enum class DOp : uint8_t {
   Neg,         // unary -
   Not,         // NOT
   Arith,       // + - * / (arg: the token)
+  ArithK,      // + - * / with a constant right operand, kv
   IntLeft,     // the left operand of AND..\ made an integer before the right one is read
   IntOp,       // AND OR XOR EQV IMP MOD \ (arg: the token)
   Rel,         // a relational operator (arg: the mask, > 1, = 2, < 4)
+  RelK,        // the same with a constant right operand, kv
   PowLeft,     // ^'s left operand made single before the right one is read
   Pow,         // ^
   Func,        // a pure numeric function of one argument (arg: 1 when its argument is single)
@@ -61,7 +63,7 @@ struct DecodedOp {
   uint16_t state = 0;  // index into DecodedForm::states
   uint16_t var = 0;    // index into DecodedForm::vars
   uint16_t off = 0;    // Subscript: bytes below SP where the text stores it
-  Number k;            // Const
+  Value kv;            // Const, ArithK, RelK
   FunctionBody body = nullptr;
 };
 

@@ -53,8 +53,13 @@ inline bool as_single(const Value& v, Single& s) {
 // A relational operator (> is 1, = is 2, < is 4 in mask) on two values of the same kind.
 inline void compare(Interp& in, uint8_t mask, Value& acc, const Value& right) {
   int order;
-  if (acc.is_string() != right.is_string()) raise_error(Err::TypeMismatch);
-  if (acc.is_string()) {
+  if (acc.type == ValueType::Single && right.type == ValueType::Single) {
+    order = single_compare(acc.num.s, right.num.s);  // the commonest cases first
+  } else if (acc.type == ValueType::Integer && right.type == ValueType::Integer) {
+    order = int_compare(acc.num.i, right.num.i);
+  } else if (acc.is_string() != right.is_string()) {
+    raise_error(Err::TypeMismatch);
+  } else if (acc.is_string()) {
     order = string_compare(in, string_at(in, acc.desc), string_at(in, right.desc));
     string_free_temp(in, right.desc);
     string_free_temp(in, acc.desc);
