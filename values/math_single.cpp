@@ -4,6 +4,7 @@
 // (math_reduce.h). The polynomial steps run on the host's binary32 over the ranges where that is
 // proven to give the same bits (math_poly.h).
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "values/arith_single.h"
@@ -173,6 +174,15 @@ SingleResult math_log(Single x) {
   const Single m = make_single(false, 128, mantissa(x));
   const auto e = static_cast<int16_t>(static_cast<int>(exponent(x)) - 128);
   const Single ratio = math_detail::log_ratio(m);
+  // (ratio + e) * ln 2 on binary32 where both steps are normal binary32 operations: e's exponent
+  // less than 25 above the ratio's (|ratio| < 1 lies below any e but 0), and a normal product.
+  const unsigned e_exponent =
+      e == 0 ? 0 : 128 + std::bit_width(static_cast<unsigned>(e < 0 ? -e : e));
+  Single out;
+  if (e_exponent < exponent(ratio) + single_detail::kAlignLimit &&
+      from_host_float((host_of(ratio) + static_cast<float>(e)) * host_of(kLn2), out)) {
+    return {out};
+  }
   return {single_mul(single_add(ratio, int_to_single(e)).value, kLn2).value};
 }
 
