@@ -2,7 +2,7 @@
 #pragma once
 #include <array>
 #include <bit>
-#include <span>
+#include <cstddef>
 
 #include "values/arith_double.h"
 #include "values/arith_single.h"
@@ -36,17 +36,20 @@ struct DoubleOps {
 };
 
 // Horner's rule on a table stored highest degree first: start with the first coefficient,
-// then repeatedly multiply by x and add the next.
-template <class Ops>
-typename Ops::T horner(std::span<const typename Ops::T> table, typename Ops::T x, Tracker& t) {
+// then repeatedly multiply by x and add the next. The tables' sizes are known, so the loops
+// unroll into straight runs of the inline operations.
+template <class Ops, std::size_t N>
+inline typename Ops::T horner(const std::array<typename Ops::T, N>& table, typename Ops::T x,
+                              Tracker& t) {
   typename Ops::T acc = table[0];
-  for (size_t i = 1; i < table.size(); ++i) acc = t(Ops::add(t(Ops::mul(acc, x)), table[i]));
+  for (std::size_t i = 1; i < N; ++i) acc = t(Ops::add(t(Ops::mul(acc, x)), table[i]));
   return acc;
 }
 
 // The odd evaluation: s * P(s^2).
-template <class Ops>
-typename Ops::T horner_odd(std::span<const typename Ops::T> table, typename Ops::T s, Tracker& t) {
+template <class Ops, std::size_t N>
+inline typename Ops::T horner_odd(const std::array<typename Ops::T, N>& table, typename Ops::T s,
+                                  Tracker& t) {
   return t(Ops::mul(horner<Ops>(table, t(Ops::mul(s, s)), t), s));
 }
 
@@ -71,17 +74,17 @@ constexpr float host_of(Single x) {
   return std::bit_cast<float>(sign | rest);
 }
 
-template <size_t N>
+template <std::size_t N>
 constexpr std::array<float, N> host_table(const std::array<Single, N>& table) {
   std::array<float, N> out{};
-  for (size_t i = 0; i < N; ++i) out[i] = host_of(table[i]);
+  for (std::size_t i = 0; i < N; ++i) out[i] = host_of(table[i]);
   return out;
 }
 
-template <size_t N>
+template <std::size_t N>
 inline float host_horner(const std::array<float, N>& table, float x) {
   float acc = table[0];
-  for (size_t i = 1; i < N; ++i) acc = acc * x + table[i];
+  for (std::size_t i = 1; i < N; ++i) acc = acc * x + table[i];
   return acc;
 }
 
