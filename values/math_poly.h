@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <utility>
 
 #include "values/arith_double.h"
 #include "values/arith_single.h"
@@ -29,10 +30,73 @@ struct SingleOps {
   static SingleResult add(T a, T b) { return single_add(a, b); }
   static SingleResult mul(T a, T b) { return single_mul(a, b); }
 };
+
+// Double + and * with the results of double_add and double_mul (arith_double.cpp), inline and
+// on 64-bit words: the polynomial steps of the double functions run one after another.
+namespace fast_double {
+
+// m (top bit 63) * 2^(e - 192) rounded to 56 bits, nearest, ties to even; `sticky` says that
+// nonzero bits lie below m. As in the double arithmetic, an exponent at 0 or below before the
+// rounding is zero, above 255 after it an overflow.
+inline DoubleResult round(bool negative, uint64_t m, int e, bool sticky) {
+  if (e <= 0) return {};
+  uint64_t top = m >> 8;
+  const uint64_t rest = m & 0xFF;
+  if (rest > 0x80 || (rest == 0x80 && (sticky || (top & 1)))) {
+    if (++top >> 56) {
+      top >>= 1;
+      ++e;
+    }
+  }
+  if (e > 255) return {double_largest(negative), NumStatus::Overflow};
+  return {make_double(negative, static_cast<unsigned>(e), top)};
+}
+
+inline DoubleResult mul(Double a, Double b) {
+  if (is_zero(a) || is_zero(b)) return {};
+  const unsigned __int128 p = static_cast<unsigned __int128>(mantissa(a)) * mantissa(b);
+  const auto hi = static_cast<uint64_t>(p >> 64), lo = static_cast<uint64_t>(p);
+  // 111 or 112 bits: the top 64 to the left, what lies below them as sticky.
+  const int lz = std::countl_zero(hi);  // 16 or 17
+  const uint64_t m = hi << lz | lo >> (64 - lz);
+  const bool sticky = (lo << lz) != 0;
+  const int e = static_cast<int>(exponent(a) + exponent(b)) - 128 + 16 - lz;
+  return round(is_negative(a) != is_negative(b), m, e, sticky);
+}
+
+inline DoubleResult add(Double a, Double b) {
+  if (is_zero(b)) return {a};
+  if (is_zero(a)) return {b};
+  if (exponent(a) < exponent(b)) std::swap(a, b);
+  const unsigned shift = exponent(a) - exponent(b);
+  if (shift >= 57) return {a};
+  // Seven spare bits below the mantissas: an alignment of up to 7 places is exact, and past
+  // that a difference loses at most one leading place, so the rounding bit stays exact.
+  const uint64_t ma = mantissa(a) << 7, mb_full = mantissa(b) << 7;
+  const uint64_t mb = mb_full >> shift;
+  const bool sticky = shift > 7 && (mb_full & ((uint64_t{1} << shift) - 1)) != 0;
+  bool negative = is_negative(a);
+  uint64_t m;
+  if (negative == is_negative(b)) {
+    m = ma + mb;
+  } else if (ma > mb) {
+    m = ma - mb - (sticky ? 1 : 0);  // the bits below make the difference one unit less
+  } else if (ma == mb) {
+    return {};
+  } else {
+    m = mb - ma;  // only at shift 0, where nothing was shifted out
+    negative = !negative;
+  }
+  const int lz = std::countl_zero(m);
+  return round(negative, m << lz, static_cast<int>(exponent(a)) + 1 - lz, sticky);
+}
+
+}  // namespace fast_double
+
 struct DoubleOps {
   using T = Double;
-  static DoubleResult add(T a, T b) { return double_add(a, b); }
-  static DoubleResult mul(T a, T b) { return double_mul(a, b); }
+  static DoubleResult add(T a, T b) { return fast_double::add(a, b); }
+  static DoubleResult mul(T a, T b) { return fast_double::mul(a, b); }
 };
 
 // Horner's rule on a table stored highest degree first: start with the first coefficient,
