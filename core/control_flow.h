@@ -106,6 +106,12 @@ uint16_t step_text_unit(const Interp& in, uint16_t p);
 uint16_t statement_end_from(const Interp& in, uint16_t p);
 uint16_t line_end_from(const Interp& in, uint16_t p);
 
+// Whether a decoded form may be made for or taken at text position pos: decoding is on and
+// pos lies in the program (the direct-mode buffer is reused for every typed line).
+inline bool decodable(const Interp& in, uint16_t pos) {
+  return in.DecodeCache && pos > in.ProgramStart && pos < in.SimpleVarStart;
+}
+
 void stmt_goto(Interp& in);
 void stmt_gosub(Interp& in);
 void stmt_return(Interp& in);

@@ -57,8 +57,22 @@ void stmt_if(Interp& in) {
       run_branch(in);
     return;
   }
+  // A false condition goes on after the matching ELSE, or at the line's end: found once.
+  const uint16_t key = in.LastFetch;
   bool found;
-  uint16_t p = find_else(in, in.LastFetch, found);
+  uint16_t p;
+  if (const DecodedIf* d = in.Decoded.ifs.find(key, in.ProgramGeneration)) {
+    found = d->has_else;
+    p = d->after;
+  } else {
+    p = find_else(in, key, found);
+    if (decodable(in, key)) {
+      DecodedIf& n = in.Decoded.ifs.claim(key);
+      n.after = p;
+      n.has_else = found;
+      n.generation = in.ProgramGeneration;
+    }
+  }
   if (!found) {
     in.TextPtr = p;
     return;

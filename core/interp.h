@@ -8,6 +8,7 @@
 #include "console/play_state.h"
 #include "console/screen_editor_state.h"
 #include "core/data_read.h"
+#include "core/decoded_statements.h"
 #include "core/statement_loop.h"
 #include "core/workspace.h"
 #include "graphics/graphics_state.h"
@@ -114,6 +115,7 @@ struct Interp {
   // (note_program_change). DecodeCache off runs everything from the text (--no-decode).
   uint32_t ProgramGeneration = 1;
   bool DecodeCache = true;
+  DecodedStatements Decoded;  // FOR, NEXT and IF (core/decoded_statements.h)
   bool ProtectedProgram = false;
   StopKind Stop = StopKind::None;  // END, STOP or the break key asked the loop to stop
   bool SkipOk = false;             // the line ends in direct mode without "Ok" (AUTO, DELETE)

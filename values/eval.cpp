@@ -9,8 +9,10 @@
 #include "core/text_reader.h"
 #include "values/arith_integer.h"
 #include "values/arith_single.h"
+#include "values/decoded_expr.h"
 #include "values/eval_arith.h"
 #include "values/eval_level.h"
+#include "values/eval_ops.h"
 #include "values/function_table.h"
 #include "values/number_convert.h"
 #include "values/number_text.h"
@@ -21,27 +23,18 @@ namespace tarvic {
 
 namespace {
 
-// Tokens 0xE9..0xF4 in order: + - * / ^ AND OR XOR EQV IMP MOD \ .
-constexpr uint8_t kPrecedence[] = {121, 121, 124, 124, 127, 80, 70, 60, 50, 40, 122, 123};
-constexpr uint8_t kRelational = 100, kNegate = 125, kNot = 90, kPower = 127;
+using eval_ops::kNegate;
+using eval_ops::kNot;
+using eval_ops::kPower;
+using eval_ops::kPrecedence;
+using eval_ops::kRelational;
 
-// A pending level holds the operator's precedence and index, the left operand's type, its
-// value and the continuation.
 uint16_t level_bytes(const Value& left) {
-  uint16_t value = left.is_string() ? 2 : static_cast<uint8_t>(left.type);
-  return static_cast<uint16_t>(6 + value);
+  return eval_ops::level_bytes(left.is_string() ? ValueType::String : left.type);
 }
 
-// Results are built in place in the caller's accumulator: the hot path copies no whole Values.
-void set_number(Value& acc, const Number& n) {
-  acc.type = n.type;
-  acc.num = n;
-}
-void set_int(Value& acc, int16_t i) {
-  acc.type = ValueType::Integer;
-  acc.num.type = ValueType::Integer;
-  acc.num.i = i;
-}
+using eval_ops::set_int;
+using eval_ops::set_number;
 void set_string(Value& acc, uint16_t desc) {
   acc.type = ValueType::String;
   acc.desc = desc;
@@ -67,34 +60,10 @@ uint8_t read_relational(Interp& in) {
   return mask;
 }
 
-// The operand as a single when it is a single or an integer (integers convert exactly).
-bool as_single(const Value& v, Single& s) {
-  if (v.type == ValueType::Single) {
-    s = v.num.s;
-    return true;
-  }
-  if (v.type != ValueType::Integer) return false;
-  s = int_to_single(v.num.i);
-  return true;
-}
-
 void relational(Interp& in, Value& acc, uint8_t mask) {
   Value right;
   right_operand(in, kRelational, acc, right);
-  int order;
-  if (acc.is_string() != right.is_string()) raise_error(Err::TypeMismatch);
-  if (acc.is_string()) {
-    order = string_compare(in, string_at(in, acc.desc), string_at(in, right.desc));
-    string_free_temp(in, right.desc);
-    string_free_temp(in, acc.desc);
-  } else if (Single x, y; (acc.type == ValueType::Single || right.type == ValueType::Single) &&
-                          as_single(acc, x) && as_single(right, y)) {
-    order = single_compare(x, y);  // the common case: no double on either side
-  } else {
-    order = arith_compare(in, acc.num, right.num);
-  }
-  uint8_t outcome = order < 0 ? 4 : order == 0 ? 2 : 1;
-  set_int(acc, (mask & outcome) ? -1 : 0);
+  eval_ops::compare(in, mask, acc, right);
 }
 
 // A + after a string takes exactly one more operand, which must be a string.
@@ -115,19 +84,10 @@ void concatenate(Interp& in, Value& acc) {
 }
 
 void power(Interp& in, Value& acc) {
-  const bool dp = in.DoublePrecisionMath;
-  if (!dp || require_number(acc).type != ValueType::Double) {
-    set_number(acc, Number::single(number_to_single(in, require_number(acc))));
-  }
+  eval_ops::power_left(in, acc);
   Value right;
   right_operand(in, kPower, acc, right);
-  require_number(right);
-  begin_quiet_arith(in);
-  if (dp && (acc.num.type == ValueType::Double || right.num.type == ValueType::Double)) {
-    set_number(acc, power_double(in, number_to_double(acc.num), number_to_double(right.num)));
-  } else {
-    set_number(acc, power_single(in, acc.num.s, number_to_single(in, right.num)));
-  }
+  eval_ops::power(in, acc, right);
 }
 
 // AND OR XOR EQV IMP MOD \: both sides as integers, the left one before the right is read.
@@ -135,37 +95,7 @@ void integer_operator(Interp& in, uint8_t op, uint8_t prec, Value& acc) {
   int16_t a = value_to_int(in, acc);
   Value right;
   right_operand(in, prec, acc, right);
-  int16_t b = value_to_int(in, right);
-  switch (op) {
-    case tok::And:
-      return set_int(acc, static_cast<int16_t>(a & b));
-    case tok::Or:
-      return set_int(acc, static_cast<int16_t>(a | b));
-    case tok::Xor:
-      return set_int(acc, static_cast<int16_t>(a ^ b));
-    case tok::Eqv:
-      return set_int(acc, static_cast<int16_t>(~(a ^ b)));
-    case tok::Imp:
-      return set_int(acc, static_cast<int16_t>(~a | b));
-    case tok::Mod:
-      return set_number(acc, checked(in, int_mod(a, b)));
-    default:
-      return set_number(acc, checked(in, int_div(a, b)));
-  }
-}
-
-// + - * / when the wider type is single: the common case, straight to the single routines.
-bool single_arith(Interp& in, uint8_t op, Value& acc, const Value& right) {
-  if (acc.type != ValueType::Single && right.type != ValueType::Single) return false;
-  Single x, y;
-  if (!as_single(acc, x) || !as_single(right, y)) return false;
-  SingleResult r = op == tok::Plus    ? single_add(x, y)
-                   : op == tok::Minus ? single_sub(x, y)
-                   : op == tok::Times ? single_mul(x, y)
-                                      : single_div(x, y);
-  acc.type = acc.num.type = ValueType::Single;
-  acc.num.s = checked(in, r);
-  return true;
+  eval_ops::integer_op(in, op, a, acc, right);
 }
 
 void binary(Interp& in, uint8_t op, uint8_t prec, Value& acc) {
@@ -174,8 +104,7 @@ void binary(Interp& in, uint8_t op, uint8_t prec, Value& acc) {
   if (op == tok::Plus && acc.is_string()) return concatenate(in, acc);
   Value right;
   right_operand(in, prec, acc, right);
-  if (single_arith(in, op, acc, right)) return;
-  set_number(acc, arith_binary(in, op, require_number(acc), require_number(right)));
+  eval_ops::arith(in, op, acc, right);
 }
 
 void level(Interp& in, uint8_t prec, Value& acc) {
@@ -299,6 +228,7 @@ void complement(Interp& in, Value& acc) {
 
 Value eval_expr(Interp& in) {
   Value v;
+  if (in.DecodeCache && eval_decoded(in, v)) return v;
   level(in, 0, v);
   return v;
 }

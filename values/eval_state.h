@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "values/decoded_cache.h"
 #include "values/variable_cache.h"
 
 namespace tarvic {
@@ -45,6 +46,8 @@ struct ValuesState {
   std::vector<std::pair<uint16_t, uint16_t>> CollectScratch;
   // Where names at text positions were last found (values/variable_cache.h).
   VarCache var_cache;
+  // The decoded forms of the program's expressions and assignments (values/decoded_form.h).
+  DecodedCache decoded;
 };
 
 // The clear's share (CLEAR, NEW, RUN, loading): every TypeTable entry single precision and

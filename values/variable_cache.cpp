@@ -65,6 +65,7 @@ void forget_variable_places(Interp& in) {
   if (++vc.stamp == 0) {  // after 2^32 changes the old stamps could come back: wipe them
     vc.slots.fill(VarCacheEntry{});
     vc.stamp = 1;
+    note_program_change(in);  // and so would the decoded forms' bindings
   }
 }
 

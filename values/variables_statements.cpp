@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
+#include "values/decoded_expr.h"
 #include "values/eval.h"
 #include "values/statements.h"
 #include "values/variables.h"
@@ -11,6 +12,7 @@
 namespace tarvic {
 
 void stmt_let(Interp& in) {
+  if (in.DecodeCache && let_decoded(in)) return;
   VarRef target = find_var(in);
   Value v = eval_expect_eq(in);
   assign_var(in, target, v);
@@ -97,6 +99,7 @@ void def_type(Interp& in, ValueType t) {
     }
     in.ws.fill(static_cast<uint16_t>(vfixed::kTypeTable + from - 'A'), static_cast<uint8_t>(t),
                to - from + 1u);
+    forget_variable_places(in);  // unsuffixed names take other types: bindings are made again
     if (current_char(in) != ',') return;
     next_char(in);
   }

@@ -1,0 +1,79 @@
+// Decoded forms of the control-flow statements, kept beside the program text: what FOR, NEXT
+// and IF would otherwise find by walking the text at every execution (FOR's partner NEXT and
+// body, the variables they name, a false IF's ELSE or line end). Each is made the first time a
+// statement runs from program text and is keyed by the statement's text position.
+//
+// A form is used only while the program generation it was made under stands (every change to
+// the text bumps it, and so do the clear, CHAIN and POKE, which move or rewrite variables), only
+// for text inside the program area, and only while Interp::DecodeCache is on. A name bound to a
+// simple variable also needs its letter's TypeTable entry unchanged (DEFINT and its kind) and
+// no user function running. Simple variables never move between two clears: a new one is added
+// above them and the arrays move, so an address found once stays the variable's. The tables are
+// direct-mapped: a slot taken by another statement is decoded again when its own comes back.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "values/value.h"
+
+namespace tarvic {
+
+// A simple variable as a name in the text found it.
+struct DecodedName {
+  uint16_t addr = 0;        // the value's address; 0: no such variable
+  uint16_t after = 0;       // TextPtr (and LastFetch) after the name
+  uint8_t table_index = 0;  // the name's letter in TypeTable (0..25)
+  uint8_t table_type = 0;   // that entry when the name was found
+  ValueType type = ValueType::Single;
+};
+
+struct DecodedFor {
+  uint32_t generation = 0;  // 0: empty
+  uint16_t pos = 0;         // the control variable's first letter
+  DecodedName var;
+  uint16_t body = 0;  // the FOR statement's terminator
+  uint16_t next_pos = 0, next_line = 0;
+};
+
+// One entry of a NEXT list: the position after NEXT (or after a comma of its list).
+struct DecodedNext {
+  uint32_t generation = 0;
+  uint16_t pos = 0;
+  bool named = false;  // a variable follows; else the NEXT closes the innermost loop
+  DecodedName var;     // named: the variable; else var.after is where TextPtr stays
+};
+
+// IF's THEN or GOTO token: where a false condition continues.
+struct DecodedIf {
+  uint32_t generation = 0;
+  uint16_t pos = 0;    // the THEN or GOTO token
+  uint16_t after = 0;  // just after the matching ELSE, or the line's end byte
+  bool has_else = false;
+};
+
+template <class T, unsigned N>
+struct DecodedTable {
+  static_assert((N & (N - 1)) == 0, "a power of two");
+  std::array<T, N> slots{};
+  static unsigned slot(uint16_t pos) { return (pos ^ (pos >> 9)) & (N - 1); }
+  // The form made for pos under this generation, or nullptr.
+  T* find(uint16_t pos, uint32_t generation) {
+    T& s = slots[slot(pos)];
+    return s.generation == generation && s.pos == pos ? &s : nullptr;
+  }
+  // The slot for pos, emptied: the caller fills it and sets its generation last.
+  T& claim(uint16_t pos) {
+    T& s = slots[slot(pos)];
+    s = T{};
+    s.pos = pos;
+    return s;
+  }
+};
+
+struct DecodedStatements {
+  DecodedTable<DecodedFor, 256> fors;
+  DecodedTable<DecodedNext, 512> nexts;
+  DecodedTable<DecodedIf, 512> ifs;
+};
+
+}  // namespace tarvic

@@ -1,0 +1,173 @@
+// The decoded forms of expressions and assignments against the text: every program here runs
+// twice, with the forms and with --no-decode, and must write the same bytes. The table holds
+// programs that stop mid-expression with errors (trapped, resumed, reported), soft overflow
+// messages, type changes while the program runs, writes into the running program's text,
+// edits between runs, and a program chained from another; the bench programs and the
+// acceptance corpus (when ../shared is present) run as they stand.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+#include "support/test_paths.h"
+
+namespace tarvic::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BothRuns {
+  ProcessResult decoded, text;
+};
+
+// Runs tarvic with `args` twice in fresh directories holding `files`.
+BothRuns run_both(const std::vector<std::string>& args, const std::string& input,
+                  const std::vector<std::pair<std::string, std::string>>& files = {}) {
+  BothRuns r;
+  for (int pass = 0; pass < 2; ++pass) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("tarvic-decoded-" + std::to_string(::getpid()) + "-" + std::to_string(pass));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& [name, text] : files) std::ofstream(dir / name, std::ios::binary) << text;
+    std::vector<std::string> argv{tarvic_binary()};
+    if (pass == 1) argv.push_back("--no-decode");
+    argv.insert(argv.end(), args.begin(), args.end());
+    (pass == 0 ? r.decoded : r.text) = run_process(argv, input, 60, dir.string());
+    fs::remove_all(dir);
+  }
+  return r;
+}
+
+void expect_same(const BothRuns& r) {
+  ASSERT_FALSE(r.decoded.timed_out);
+  ASSERT_FALSE(r.text.timed_out);
+  EXPECT_EQ(r.decoded.status, r.text.status);
+  EXPECT_EQ(r.decoded.out, r.text.out);
+  EXPECT_EQ(r.decoded.err, r.text.err);
+}
+
+struct Case {
+  const char* name;
+  const char* input;  // typed lines: the program, RUN and what follows
+};
+
+constexpr Case kCases[] = {
+    {"TrappedErrorsMidExpression",
+     "10 ON ERROR GOTO 200\n20 DIM A(5): I=7: OPTION BASE 0\n30 X=3+A(I)*2: PRINT \"a\";X\n"
+     "40 Y%=40000*2+1: PRINT \"y\";Y%\n50 Z=1/0: PRINT \"z\";Z\n60 W=SQR(-1)+1: PRINT \"w\"\n"
+     "70 V%=A(2)+70000: PRINT \"v\"\n80 U=LOG(0)*2: PRINT \"u\"\n90 T=A(-1)+1\n"
+     "100 S=A(1,2)*3\n110 R%=-32768%-1: PRINT R%\n120 Q=NOT 40000\n130 P=40000 AND 1\n"
+     "140 O=5 MOD 0\n150 N=2^1000: PRINT \"n\";N\n160 M%=1D300\n170 PRINT \"done\": END\n"
+     "200 PRINT \"err\";ERR;\"line\";ERL: RESUME NEXT\nRUN\n"},
+    {"ResumeRetriesTheStatement",
+     "10 ON ERROR GOTO 100\n20 D=0\n30 X=10/D+K: PRINT X\n40 END\n"
+     "100 PRINT \"E\";ERR;ERL: D=2: K=1: RESUME\nRUN\n"},
+    {"SoftOverflowMessages",
+     "10 X=1E+38*10: PRINT X\n20 Y=1/0: PRINT Y\n30 Z=2^200+1: PRINT Z\n"
+     "40 A=EXP(100)*EXP(100): PRINT A\n50 B%=0: C=-1/B%: PRINT C\n60 D#=1D+300: E!=D#: PRINT E!\n"
+     "70 F=SIN(1E+38*1E+38)\n80 G=10^40: H=G*G: PRINT H\n90 I=-(1E+38*10)\nRUN\n"},
+    {"ErrorsReported",
+     "10 DIM A(3)\n20 K=K+1\n30 X=A(K)*2+K\n40 GOTO 20\nRUN\nPRINT K;X\n"
+     "10 X=1:Y=2:Z=X+Y*Q(12)\nRUN\nPRINT Z\n"
+     "10 A%=32767: B%=A%+1\nRUN\nPRINT A%;B%\n"},
+    {"TypesChangeWhileRunning",
+     "10 FOR I=1 TO 4\n20 A=7/2: B=A*3+I: PRINT A;B;\n30 IF I=1 THEN DEFINT A-B\n"
+     "40 IF I=2 THEN DEFDBL A\n50 IF I=3 THEN DEFSNG A-B\n60 NEXT\n70 DEFSTR C: C=1\nRUN\n"},
+    {"IntegerProgram",
+     "10 DEFINT A-Z\n20 DIM F(20)\n30 FOR I=0 TO 20: F(I)=I*I-3: NEXT\n"
+     "40 S=0: FOR I=0 TO 20: S=S+F(I)\\3+F(20-I) MOD 7: NEXT\n50 PRINT S, 7\\2, -7 MOD 3\n"
+     "60 K=32000: L=K+K: PRINT L\n70 M=-K-K\nRUN\n"},
+    {"OperatorsAndFunctions",
+     "10 A=3: B=4: C#=1/3#\n20 PRINT (A<B) AND (B>A), NOT A, A XOR B, A EQV B, A IMP B\n"
+     "30 PRINT -A^2, 2^-1, A^B^2, (A+B)*(A-B)/7\n40 PRINT SGN(-A), INT(-3.5), ABS(-A), FIX(-3.5)\n"
+     "50 PRINT CINT(2.5), CSNG(C#), CDBL(A)/3, C#*3\n60 PRINT SQR(B), SIN(A), COS(A), TAN(A), "
+     "ATN(A)\n"
+     "70 PRINT LOG(B), EXP(A), A>=B, A<>B, A=<B, A><B\n80 PRINT A 5; B-1 6; 7+A\n"
+     "90 X=&H7FFF+&O17+1: PRINT X\n100 Y=((((((A+1)*2)+3)*4)+5)*6): PRINT Y\nRUN\n"},
+    {"ArraysAndBases",
+     "10 DIM A(10), B%(3,4), C#(2)\n20 FOR I=0 TO 10: A(I)=I/3: NEXT\n"
+     "30 FOR I=0 TO 3: FOR J=0 TO 4: B%(I,J)=I*10+J: NEXT J, I\n"
+     "40 PRINT A(3)+A(10-1)*B%(2,3)-B%(3,4)\n50 C#(1)=A(2)*3: PRINT C#(1)\n"
+     "60 X=Q(4)+1: PRINT X, Q(4)\n70 ERASE A: DIM A(2): A(1)=5: PRINT A(1)+1\nRUN\n"
+     "10 OPTION BASE 1\n20 DIM A(3): A(1)=2\n30 PRINT A(1)+A(3)\n40 PRINT A(0)\nRUN\n"},
+    {"UserFunctions",
+     "10 DEF FNA(K)=K*2+B: B=1: K=10\n20 FOR I=1 TO 3: PRINT FNA(I)+K+1;: NEXT\n"
+     "30 DEF FNB(X)=X+FNA(X)*2: PRINT FNB(2)+1\nRUN\n"},
+    {"VariablesCreatedLater",
+     "10 FOR I=1 TO 3\n20 PRINT X+1; Y(2)+1;\n30 IF I=1 THEN X=5: Y(2)=7\n"
+     "40 IF I=2 THEN Z=1: AB=2: ERASE Y\n50 NEXT\nRUN\n"},
+    {"PokeIntoTheRunningProgram",
+     "10 FOR I=1 TO 3\n20 X=12345+I: PRINT X\n30 IF I=1 THEN GOSUB 100\n40 NEXT: END\n"
+     "100 FOR P=0 TO 65000\n110 IF PEEK(P)=28 THEN IF PEEK(P+1)=57 THEN IF PEEK(P+2)=48 THEN POKE "
+     "P+1,58: RETURN\n120 NEXT: RETURN\nRUN\nLIST 20\n"},
+    {"EditsBetweenRuns",
+     "10 K=0\n20 K=K+1: A=K*2\n30 IF K<5 THEN 20\n40 PRINT K;A\nRUN\n20 K=K+2: A=K*3\nRUN\n"
+     "RENUM 100,100,5\nRUN\nLIST\n25 B=A+1: PRINT B\nRUN\n"},
+    {"StopAndCont",
+     "10 K=K+1: A=K/2*3+4-5\n20 IF K=5 THEN STOP\n30 IF K<8 THEN 10\n40 PRINT K;A\n"
+     "RUN\nPRINT K;A\nK=100\nCONT\n"},
+    {"TraceOn", "10 K=K+1: A=K*2\n20 IF K<3 THEN 10\n30 PRINT A\nTRON\nRUN\nTROFF\n"},
+    {"OutOfMemoryAtTheSameDepth",
+     "10 N=N+1: X=((((((N+1)*2)+3)*4)+5)*6): GOSUB 10\nRUN\nPRINT N;X\n"
+     "CLEAR ,,400\n10 N=N+1: Y(N MOD 3)=(N+(N*(N+(N*2)))): GOSUB 10\nRUN\nPRINT N\n"},
+    {"MergeBetweenRuns",
+     "10 A=1: B=A*2: PRINT B\n20 SAVE \"PART\",A\nRUN\nNEW\n5 A=3\n10 PRINT A+1\nRUN\n"
+     "MERGE \"PART\"\nRUN\nLIST\n"},
+    {"ChainKeepsAndDrops",
+     "10 A=5: B=A*2: PRINT B\n20 SAVE \"SECOND\",A\nRUN\nNEW\n"
+     "10 COMMON A\n20 A=7: C=A*3: PRINT C\n30 CHAIN \"SECOND\"\nRUN\nPRINT A;B;C\n"},
+};
+
+class DecodedDifferential : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DecodedDifferential, SameOutputAsTheText) {
+  BothRuns r = run_both({}, GetParam().input);
+  expect_same(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodedDifferential, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string read_file(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(DecodedDifferential, BenchPrograms) {
+  const fs::path dir = fs::path(source_dir()) / "bench" / "programs";
+  for (const char* name : {"arrays_gosub", "bm2", "bm4", "bm8", "float", "sieve", "gosub_for"}) {
+    SCOPED_TRACE(name);
+    BothRuns r = run_both({}, read_file(dir / (std::string(name) + ".bas")) + "RUN\n");
+    expect_same(r);
+  }
+}
+
+TEST(DecodedDifferential, Corpus) {
+  const std::string dir = corpus_dir();
+  if (dir.empty()) GTEST_SKIP() << "../shared/corpus is absent: the corpus comparison was skipped";
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const fs::path bas = entry.path();
+    if (bas.extension() != ".BAS") continue;
+    SCOPED_TRACE(bas.filename().string());
+    fs::path in = bas;
+    in.replace_extension(".IN");
+    const std::string input = fs::exists(in) ? read_file(in) : "";
+    BothRuns r =
+        run_both({bas.filename().string()}, input, {{bas.filename().string(), read_file(bas)}});
+    expect_same(r);
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+}  // namespace tarvic::test

@@ -1,0 +1,816 @@
+// Decoding numeric expressions and assignments into their forms, and running the forms.
+//
+// The decoder reads the text with the very reader the evaluator uses and follows the
+// evaluator's own structure (values/eval.cpp: level, operand, the operators), so that every
+// operation is recorded where the evaluator performs it, with the reading position it has
+// there, and the machine-stack charges of the evaluator's levels are known. The runner performs
+// the operations through the routines the evaluator calls (values/eval_ops.h).
+#include "values/decoded_expr.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/error.h"
+#include "core/interp.h"
+#include "core/keywords.h"
+#include "core/text_reader.h"
+#include "values/decoded_form.h"
+#include "values/eval_arith.h"
+#include "values/eval_level.h"
+#include "values/eval_ops.h"
+#include "values/number_convert.h"
+#include "values/number_text.h"
+#include "values/variables.h"
+
+namespace tarvic {
+
+void DecodedFormDeleter::operator()(DecodedForm* f) const {
+  std::default_delete<DecodedForm>()(f);
+}
+
+namespace {
+
+using namespace eval_ops;
+
+constexpr size_t kMaxDepth = 16;         // values pending at once in a decoded form
+constexpr size_t kMaxForms = 8192;       // forms kept for one program generation
+constexpr size_t kMaxOps = 200;          // operations in one form
+constexpr uint32_t kStackReserve = 222;  // stack_check(1)'s room: 2 * 1 + 220
+constexpr uintptr_t kHostMargin = 1u << 16;
+
+// What the decoder knows of a value's type: Dyn is an integer that may have become a single
+// (integer + - * and the like redo an overflowing result in single precision).
+enum class SType : uint8_t { Int, Sng, Dbl, Dyn };
+
+SType stype_of(ValueType t) {
+  switch (t) {
+    case ValueType::Integer:
+      return SType::Int;
+    case ValueType::Single:
+      return SType::Sng;
+    default:
+      return SType::Dbl;
+  }
+}
+
+// The machine stack a pending left operand of that type takes (the evaluator's level_bytes).
+uint16_t pending_bytes(SType t) {
+  switch (t) {
+    case SType::Int:
+      return level_bytes(ValueType::Integer);
+    case SType::Sng:
+      return level_bytes(ValueType::Single);
+    default:
+      return level_bytes(ValueType::Double);
+  }
+}
+
+// + - * and / on two types.
+SType arith_type(uint8_t op, SType a, SType b) {
+  if (a == SType::Dbl || b == SType::Dbl) return SType::Dbl;
+  if (op == tok::Divide || a == SType::Sng || b == SType::Sng) return SType::Sng;
+  return SType::Dyn;
+}
+
+// The functions of one numeric argument that read nothing but it and change nothing but the
+// overflow message: the ones a form may call.
+bool pure_function(uint8_t code) {
+  namespace fn = tok::fn;
+  switch (code) {
+    case fn::Sgn:
+    case fn::Int:
+    case fn::Abs:
+    case fn::Sqr:
+    case fn::Sin:
+    case fn::Log:
+    case fn::Exp:
+    case fn::Cos:
+    case fn::Tan:
+    case fn::Atn:
+    case fn::Cint:
+    case fn::Csng:
+    case fn::Cdbl:
+    case fn::Fix:
+      return true;
+    default:
+      return false;
+  }
+}
+
+SType function_type(uint8_t code, bool single_arg, SType arg, bool dp) {
+  namespace fn = tok::fn;
+  if (single_arg) return dp && arg == SType::Dbl ? SType::Dbl : SType::Sng;
+  switch (code) {
+    case fn::Sgn:
+    case fn::Cint:
+      return SType::Int;
+    case fn::Csng:
+      return SType::Sng;
+    case fn::Cdbl:
+      return SType::Dbl;
+    default:  // INT ABS FIX keep the type, but ABS(-32768) is a single
+      return arg == SType::Int ? SType::Dyn : arg;
+  }
+}
+
+struct Undecodable {};
+
+class Decoder {
+ public:
+  Decoder(Interp& in, DecodedForm& f, bool track_constant)
+      : in_(in), f_(f), track_constant_(track_constant) {}
+
+  // eval_expr: level 0 at the reader's position.
+  void expression() {
+    level(0);
+    finish();
+    emit(DOp::End);
+    pop();
+  }
+
+  // LET: the target, the =, the expression.
+  void assignment() {
+    VarName n = parse_var_name(in_);
+    const bool by_table = typed_by_table();
+    uint8_t c = current_char(in_);
+    const bool array = c == '(' || c == '[';
+    f_.target = var_index(n, by_table, array);
+    if (array) {
+      uint8_t count = subscripts();
+      emit(DOp::ElemTarget, count).var = f_.target;
+      pop(count);
+    }
+    f_.target_end = static_cast<uint16_t>(f_.ops.size());
+    f_.after_target = capture();
+    if (current_char(in_) != tok::Equal) throw Undecodable{};
+    next_char(in_);
+    level(0);
+    finish();
+    emit(DOp::Assign).var = f_.target;
+    pop();
+  }
+
+ private:
+  Interp& in_;
+  DecodedForm& f_;
+  const bool track_constant_;  // the holder's `after` was cleared: a load shows
+  uint32_t charge_ = 0, peak_ = 0;
+  size_t depth_ = 0;
+  int dyn_pending_ = 0;  // pending left operands whose size is not known
+  enum class Quiet : uint8_t { Unknown, Clear, Set } quiet_ = Quiet::Unknown;
+  bool reads_quiet_ = false;  // an operation that may read the overflow flag was recorded
+
+  TextState capture() const {
+    TextState s;
+    s.text_ptr = in_.TextPtr;
+    s.last_fetch = in_.LastFetch;
+    s.has_constant = !track_constant_ || in_.Const.after != 0;
+    s.constant = in_.Const;
+    return s;
+  }
+
+  DecodedOp& emit(DOp code, uint8_t arg = 0) {
+    if (f_.ops.size() >= kMaxOps) throw Undecodable{};
+    f_.states.push_back(capture());
+    DecodedOp& o = f_.ops.emplace_back();
+    o.code = code;
+    o.arg = arg;
+    o.state = static_cast<uint16_t>(f_.states.size() - 1);
+    if (code != DOp::Const && code != DOp::Var && code != DOp::Neg) reads_quiet_ = true;
+    return o;
+  }
+
+  void push() {
+    if (++depth_ > kMaxDepth) throw Undecodable{};
+  }
+  void pop(size_t n = 1) { depth_ -= n; }
+
+  void finish() {
+    f_.end = capture();
+    f_.peak = static_cast<uint16_t>(std::min<uint32_t>(peak_, 0xFFFF));
+  }
+
+  // The evaluator clears SuppressOverflowMessage after each level's first operand.
+  void clear_quiet() {
+    if (quiet_ == Quiet::Clear) return;
+    if (!reads_quiet_)
+      f_.clear_first = true;
+    else
+      emit(DOp::ClearQuiet);
+    quiet_ = Quiet::Clear;
+  }
+
+  // After parse_var_name: the type came from TypeTable unless a suffix ends the name. The byte
+  // before the one the reader returned last, blanks passed, is the suffix or the name's last.
+  bool typed_by_table() const {
+    for (int32_t p = in_.LastFetch - 1; p >= 0; --p) {
+      uint8_t b = in_.ws.byte(static_cast<uint16_t>(p));
+      if (is_blank(b)) continue;
+      return !(b == '%' || b == '!' || b == '#' || b == '$');
+    }
+    return true;
+  }
+
+  uint16_t var_index(const VarName& n, bool by_table, bool array) {
+    if (n.type == ValueType::String) throw Undecodable{};
+    for (size_t i = 0; i < f_.vars.size(); ++i) {
+      const DecodedVar& v = f_.vars[i];
+      if (v.array == array && v.type == n.type && v.name.first == n.first &&
+          v.name.second == n.second && v.name.extra_count == n.extra_count &&
+          std::equal(n.extra, n.extra + n.extra_count, v.name.extra)) {
+        return static_cast<uint16_t>(i);
+      }
+    }
+    DecodedVar& v = f_.vars.emplace_back();
+    v.name = n;
+    v.type = n.type;
+    v.by_table = by_table;
+    v.array = array;
+    return static_cast<uint16_t>(f_.vars.size() - 1);
+  }
+
+  SType level(uint8_t prec) {
+    peak_ = std::max(peak_, charge_);
+    charge_ += kEvalEntryBytes;
+    SType t = operand();
+    clear_quiet();
+    for (;;) {
+      uint8_t op = current_char(in_);
+      if (op < tok::Greater || op > tok::IntDivide) break;
+      if (op <= tok::Less) {
+        if (prec >= kRelational) break;
+        uint8_t mask = read_relational();
+        const size_t before = f_.ops.size();
+        right_operand(kRelational, t);
+        emit_with_constant(DOp::Rel, DOp::RelK, mask, before, t);
+        pop();
+        t = SType::Int;
+        continue;
+      }
+      uint8_t q = kPrecedence[op - tok::Plus];
+      if (prec >= q) break;
+      next_char(in_);
+      t = binary(op, q, t);
+    }
+    charge_ -= kEvalEntryBytes;
+    return t;
+  }
+
+  uint8_t read_relational() {
+    uint8_t mask = 0;
+    for (uint8_t c = current_char(in_); c >= tok::Greater && c <= tok::Less; c = next_char(in_)) {
+      uint8_t bit = static_cast<uint8_t>(1u << (c - tok::Greater));
+      if (mask & bit) throw Undecodable{};
+      mask |= bit;
+    }
+    return mask;
+  }
+
+  SType right_operand(uint8_t prec, SType left) {
+    const uint16_t bytes = pending_bytes(left);
+    const bool dyn = left == SType::Dyn;
+    charge_ += bytes;
+    dyn_pending_ += dyn;
+    SType t = level(prec);
+    dyn_pending_ -= dyn;
+    charge_ -= bytes;
+    return t;
+  }
+
+  SType binary(uint8_t op, uint8_t prec, SType left) {
+    if (op == tok::Power) {
+      emit(DOp::PowLeft);
+      const bool dp = in_.DoublePrecisionMath;
+      SType l = dp && left == SType::Dbl ? SType::Dbl : SType::Sng;
+      SType r = right_operand(kPower, l);
+      emit(DOp::Pow);
+      pop();
+      quiet_ = Quiet::Set;
+      return dp && (l == SType::Dbl || r == SType::Dbl) ? SType::Dbl : SType::Sng;
+    }
+    if (op >= tok::And) {
+      emit(DOp::IntLeft);
+      right_operand(prec, left);
+      emit(DOp::IntOp, op);
+      pop();
+      return op == tok::Mod || op == tok::IntDivide ? SType::Dyn : SType::Int;
+    }
+    const size_t before = f_.ops.size();
+    SType r = right_operand(prec, left);
+    emit_with_constant(DOp::Arith, DOp::ArithK, op, before, left);
+    pop();
+    return arith_type(op, left, r);
+  }
+
+  // A binary operation whose right operand, read from `before` on, is one constant takes the
+  // constant itself. An integer constant against a single is taken as the single it converts
+  // to exactly: the single routines would convert it the same way at every run.
+  void emit_with_constant(DOp plain, DOp with_constant, uint8_t arg, size_t before, SType left) {
+    if (f_.ops.size() != before + 1 || f_.ops.back().code != DOp::Const) {
+      emit(plain, arg);
+      return;
+    }
+    Value k = f_.ops.back().kv;
+    f_.ops.pop_back();
+    if (left == SType::Sng && k.type == ValueType::Integer) {
+      set_number(k, Number::single(int_to_single(k.num.i)));
+    }
+    emit(with_constant, arg).kv = k;
+  }
+
+  SType operand() {
+    uint8_t c = current_char(in_);
+    while (c == tok::Plus) c = next_char(in_);  // unary plus
+    if (c >= 'A' && c <= 'Z') return variable();
+    if (c < 0x20) {
+      if (is_constant(c)) return constant(c);
+      throw Undecodable{};
+    }
+    if (is_digit(c) || c == '&') return number_text();
+    switch (c) {
+      case tok::Minus: {
+        next_char(in_);
+        SType t = level(kNegate);
+        emit(DOp::Neg);
+        return t == SType::Int ? SType::Dyn : t;
+      }
+      case tok::Not:
+        next_char(in_);
+        level(kNot);
+        emit(DOp::Not);
+        return SType::Int;
+      case kPrefixFunction:
+        return function();
+      case '(': {
+        next_char(in_);
+        SType t = level(0);
+        if (current_char(in_) != ')') throw Undecodable{};
+        next_char(in_);
+        return t;
+      }
+      default:
+        throw Undecodable{};
+    }
+  }
+
+  SType push_constant(const Number& k) {
+    Value v;
+    set_number(v, k);
+    emit(DOp::Const).kv = v;
+    push();
+    return stype_of(k.type);
+  }
+
+  SType constant(uint8_t code) {
+    Number k;
+    if (code == cst::LineNumber || code == cst::LinePointer) {
+      uint16_t line = in_.Const.word;
+      if (code == cst::LinePointer) line = in_.ws.word(static_cast<uint16_t>(line + 3));
+      k = Number::single(int_to_single_wide(line));
+    } else {
+      k = in_.Const.value;
+    }
+    next_char(in_);
+    return push_constant(k);
+  }
+
+  SType number_text() {
+    uint16_t start = in_.TextPtr;
+    ScanResult r = scan_number(in_.ws.data() + start, 0x10000u - start);
+    if (r.bad_octal || r.overflow) throw Undecodable{};
+    in_.TextPtr = static_cast<uint16_t>(start + r.length - 1);
+    next_char(in_);
+    return push_constant(r.value);
+  }
+
+  SType variable() {
+    VarName n = parse_var_name(in_);
+    const bool by_table = typed_by_table();
+    uint8_t c = current_char(in_);
+    const bool array = c == '(' || c == '[';
+    uint16_t v = var_index(n, by_table, array);
+    if (array) {
+      uint8_t count = subscripts();
+      emit(DOp::Elem, count).var = v;
+      pop(count);
+    } else {
+      emit(DOp::Var).var = v;
+    }
+    push();
+    return stype_of(n.type);
+  }
+
+  // read_subscripts: each subscript an expression of its own, stored on the machine stack.
+  uint8_t subscripts() {
+    uint8_t count = 0;
+    do {
+      next_char(in_);
+      level(0);
+      // The stack place of a subscript moves with the sizes of the operands pending before it.
+      if (dyn_pending_ != 0 || count == 8) throw Undecodable{};
+      charge_ += 2;
+      emit(DOp::Subscript).off = static_cast<uint16_t>(charge_);
+      ++count;
+    } while (current_char(in_) == ',');
+    uint8_t c = current_char(in_);
+    if (c != ')' && c != ']') throw Undecodable{};
+    next_char(in_);
+    charge_ -= 2u * count;
+    return count;
+  }
+
+  SType function() {
+    uint8_t code = next_char(in_);
+    next_char(in_);
+    const FunctionEntry* e = function_entry(kPrefixFunction, code);
+    if (e == nullptr || !pure_function(code)) throw Undecodable{};
+    const bool single_arg = e->arg == FnArg::ParenSingle;
+    if (!single_arg && e->arg != FnArg::Paren) throw Undecodable{};
+    if (current_char(in_) != '(') throw Undecodable{};
+    next_char(in_);
+    SType t = level(0);
+    if (current_char(in_) != ')') throw Undecodable{};
+    next_char(in_);
+    DecodedOp& o = emit(DOp::Func, single_arg);
+    o.body = e->body;
+    quiet_ = Quiet::Set;
+    return function_type(code, single_arg, t, in_.DoublePrecisionMath);
+  }
+};
+
+// ---- The cache ---------------------------------------------------------------------------
+
+bool constant_current(const Interp& in, uint16_t pos) {
+  return in.Const.code != 0 && static_cast<uint16_t>(pos + 1) == in.Const.after;
+}
+
+// Decodes into f from the reader's position, leaving the reader as it was. False when the text
+// holds something a form does not cover.
+bool decode(Interp& in, DecodedForm& f, DecodedForm::Kind kind) {
+  const uint16_t text_ptr = in.TextPtr, last_fetch = in.LastFetch;
+  const ConstHolder constant = in.Const;
+  f = DecodedForm{};
+  f.kind = kind;
+  f.entry_on_const = constant_current(in, text_ptr);
+  // With the holder's `after` cleared, a constant loaded inside the expression shows; the
+  // reader cannot mistake it (no text position is 0xFFFF).
+  if (!f.entry_on_const) in.Const.after = 0;
+  bool ok = true;
+  try {
+    Decoder d(in, f, !f.entry_on_const);
+    if (kind == DecodedForm::Kind::Let)
+      d.assignment();
+    else
+      d.expression();
+  } catch (const Undecodable&) {
+    ok = false;
+  } catch (const BasicError&) {  // the text raises its error when it is evaluated
+    ok = false;
+  }
+  in.TextPtr = text_ptr;
+  in.LastFetch = last_fetch;
+  in.Const = constant;
+  return ok && f.end.text_ptr < in.SimpleVarStart;
+}
+
+void reset_cache(DecodedCache& dc, uint32_t generation) {
+  for (uint16_t p : dc.used) dc.index[p] = DecodedCache::kUntried;
+  dc.used.clear();
+  dc.forms.clear();
+  dc.generation = generation;
+}
+
+// The form of that kind at pos, made now when it was not tried before; nullptr if none.
+DecodedForm* form_at(Interp& in, uint16_t pos, DecodedForm::Kind kind) {
+  DecodedCache& dc = in.values.decoded;
+  if (dc.generation != in.ProgramGeneration) reset_cache(dc, in.ProgramGeneration);
+  if (dc.index.empty()) dc.index.assign(0x10000, DecodedCache::kUntried);
+  uint32_t& e = dc.index[pos];
+  if (e >= 2) {
+    DecodedForm* f = dc.forms[e - 2].get();
+    return f->kind == kind ? f : nullptr;
+  }
+  if (e == DecodedCache::kUndecodable || dc.forms.size() >= kMaxForms) return nullptr;
+  dc.used.push_back(pos);
+  std::unique_ptr<DecodedForm, DecodedFormDeleter> f(new DecodedForm);
+  if (!decode(in, *f, kind)) {
+    e = DecodedCache::kUndecodable;
+    return nullptr;
+  }
+  dc.forms.push_back(std::move(f));
+  e = static_cast<uint32_t>(dc.forms.size() + 1);
+  return dc.forms.back().get();
+}
+
+// ---- Binding -----------------------------------------------------------------------------
+
+enum class Bind : uint8_t { Ok, Absent, TypeChanged };
+
+// Binds every variable but `skip` under the current stamp. An array that does not exist yet is
+// created by the text (Absent); a name whose TypeTable type changed needs the form made again.
+Bind bind(Interp& in, DecodedForm& f, int skip) {
+  for (size_t i = 0; i < f.vars.size(); ++i) {
+    DecodedVar& v = f.vars[i];
+    if (v.by_table && in.ws.byte(static_cast<uint16_t>(vfixed::kTypeTable + v.name.first - 'A')) !=
+                          static_cast<uint8_t>(v.type)) {
+      return Bind::TypeChanged;
+    }
+    if (static_cast<int>(i) == skip) continue;
+    if (v.array) {
+      v.addr = find_array(in, v.name);
+      if (v.addr == 0) return Bind::Absent;
+    } else {
+      v.addr = find_simple_var(in, v.name);
+    }
+  }
+  f.bound_stamp = in.values.var_cache.stamp;
+  return Bind::Ok;
+}
+
+// The form made again where the types it was made for changed (DEFINT and the like run).
+void forget_form(Interp& in, uint16_t pos) {
+  DecodedCache& dc = in.values.decoded;
+  if (dc.generation == in.ProgramGeneration && !dc.index.empty() && dc.index[pos] >= 2) {
+    dc.index[pos] = DecodedCache::kUntried;  // the old form stays until the generation ends
+  }
+}
+
+// Room for every level the text evaluator would enter: else the text runs and raises error 7
+// where it does.
+bool room(const Interp& in, const DecodedForm& f) {
+  if (uint32_t{in.SP} <= uint32_t{in.StackLimit} + kStackReserve + f.peak) return false;
+  const ValuesState& v = in.values;
+  if (v.EvalDepth != 0) {
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (v.HostStackBase > here && v.HostStackBase - here > kHostStackBudget - kHostMargin) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- Running -----------------------------------------------------------------------------
+
+void restore(Interp& in, const TextState& s) {
+  in.TextPtr = s.text_ptr;
+  in.LastFetch = s.last_fetch;
+  if (s.has_constant) in.Const = s.constant;
+}
+
+void load(const Interp& in, Value& v, uint16_t addr, ValueType t) {
+  v.type = v.num.type = t;
+  const uint8_t* p = in.ws.data() + addr;
+  switch (t) {
+    case ValueType::Integer:
+      std::memcpy(&v.num.i, p, 2);
+      break;
+    case ValueType::Single:
+      std::memcpy(&v.num.s.bits, p, 4);
+      break;
+    default:
+      std::memcpy(&v.num.d.bits, p, 8);
+      break;
+  }
+}
+
+void store(Interp& in, uint16_t addr, const Value& v) {
+  uint8_t* p = in.ws.data() + addr;
+  switch (v.type) {
+    case ValueType::Integer:
+      std::memcpy(p, &v.num.i, 2);
+      break;
+    case ValueType::Single:
+      std::memcpy(p, &v.num.s.bits, 4);
+      break;
+    default:
+      std::memcpy(p, &v.num.d.bits, 8);
+      break;
+  }
+}
+
+// The element the subscripts at top[1-count..0] select (the last one on top), as
+// element_address does with them on the machine stack.
+uint16_t element(const Interp& in, uint16_t e, uint8_t count, const Value* top) {
+  uint16_t rest_at = static_cast<uint16_t>(e + entry_name_size(in, e));
+  uint16_t dims = static_cast<uint16_t>(rest_at + 2);
+  if (in.ws.byte(dims) != count) raise_error(Err::SubscriptOutOfRange);
+  uint32_t index = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    uint32_t size = in.ws.word(static_cast<uint16_t>(dims + 1 + 2 * k));
+    uint32_t s = static_cast<uint16_t>(top[-static_cast<int>(k)].num.i);
+    if (s >= size) raise_error(Err::SubscriptOutOfRange);
+    index = index * size + s;
+  }
+  uint16_t first = static_cast<uint16_t>(dims + 1 + 2 * count);
+  return static_cast<uint16_t>(first + index * in.ws.byte(e));
+}
+
+union ValueStack {
+  Value v[kMaxDepth];
+  ValueStack() {}
+};
+
+// Runs the operations from pc; `target` is the assignment's (a simple variable's address, or
+// set by ElemTarget). On an error the reader is put where the text evaluator has it.
+void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
+  ValueStack stack;
+  Value* top = stack.v - 1;
+  const DecodedOp* ops = f.ops.data();
+  try {
+    for (;; ++pc) {
+      const DecodedOp& o = ops[pc];
+      switch (o.code) {
+        case DOp::Const:
+          *++top = o.kv;
+          break;
+        case DOp::Var: {
+          const DecodedVar& v = f.vars[o.var];
+          ++top;
+          if (v.addr == 0) {  // not created: 0 of the type
+            top->type = top->num.type = v.type;
+            top->num.d = Double{0};
+          } else {
+            load(in, *top, v.addr, v.type);
+          }
+          break;
+        }
+        case DOp::Subscript: {
+          int16_t i = value_to_int(in, *top);
+          if (i < 0) raise_error(Err::IllegalFunctionCall);
+          uint16_t s = static_cast<uint16_t>(i);
+          if (in.values.OptionBase == 1) {
+            if (s == 0) raise_error(Err::SubscriptOutOfRange);
+            --s;
+          }
+          in.ws.set_word(static_cast<uint16_t>(in.SP - o.off), s);
+          set_int(*top, static_cast<int16_t>(s));
+          break;
+        }
+        case DOp::Elem: {
+          const DecodedVar& v = f.vars[o.var];
+          uint16_t addr = element(in, v.addr, o.arg, top);
+          top -= o.arg - 1;
+          load(in, *top, addr, v.type);
+          break;
+        }
+        case DOp::ElemTarget:
+          target = element(in, f.vars[o.var].addr, o.arg, top);
+          top -= o.arg;
+          break;
+        case DOp::Neg:
+          set_number(*top, num_negate(require_number(*top)));
+          break;
+        case DOp::Not:
+          set_int(*top, static_cast<int16_t>(~value_to_int(in, *top)));
+          break;
+        case DOp::Arith:
+          arith(in, o.arg, top[-1], top[0]);
+          --top;
+          break;
+        case DOp::IntLeft:
+          top->num.i = value_to_int(in, *top);
+          break;
+        case DOp::IntOp:
+          integer_op(in, o.arg, top[-1].num.i, top[-1], top[0]);
+          --top;
+          break;
+        case DOp::ArithK:
+          arith(in, o.arg, *top, o.kv);
+          break;
+        case DOp::Rel:
+          compare(in, o.arg, top[-1], top[0]);
+          --top;
+          break;
+        case DOp::RelK:
+          compare(in, o.arg, *top, o.kv);
+          break;
+        case DOp::PowLeft:
+          power_left(in, *top);
+          break;
+        case DOp::Pow:
+          power(in, top[-1], top[0]);
+          --top;
+          break;
+        case DOp::Func: {
+          FnArgs a;
+          a.value = *top;
+          if (o.arg) {  // the function table's ParenSingle
+            begin_quiet_arith(in);
+            if (!in.DoublePrecisionMath || require_number(a.value).type != ValueType::Double) {
+              a.value = number_value(Number::single(number_to_single(in, require_number(a.value))));
+            }
+          }
+          begin_quiet_arith(in);
+          *top = o.body(in, a);
+          break;
+        }
+        case DOp::ClearQuiet:
+          in.SuppressOverflowMessage = false;
+          break;
+        case DOp::Assign: {
+          const ValueType t = f.vars[o.var].type;
+          if (top->type != t) return assign_var(in, VarRef{target, t}, *top);
+          store(in, target, *top);  // no conversion: the bytes as store_number writes them
+          return;
+        }
+        case DOp::End:
+          out = *top;
+          return;
+      }
+    }
+  } catch (...) {
+    restore(in, f.states[ops[pc].state]);
+    throw;
+  }
+}
+
+bool in_program(const Interp& in, uint16_t pos) {
+  return pos >= in.ProgramStart && pos < in.SimpleVarStart && in.values.FnDepth == 0;
+}
+
+// The form at pos bound under the current stamp, or nullptr (the text runs).
+DecodedForm* bound_form(Interp& in, uint16_t pos, DecodedForm::Kind kind) {
+  DecodedForm* f = form_at(in, pos, kind);
+  if (f == nullptr || f->bound_stamp == in.values.var_cache.stamp) return f;
+  Bind b = bind(in, *f, -1);
+  if (b == Bind::TypeChanged) forget_form(in, pos);
+  return b == Bind::Ok ? f : nullptr;
+}
+
+// The common case at once: a form made and bound under the current generation and stamp.
+// `undecodable` tells that the text must run.
+[[gnu::always_inline]] inline DecodedForm* ready_form(Interp& in, uint16_t pos,
+                                                      DecodedForm::Kind kind, bool& undecodable) {
+  const DecodedCache& dc = in.values.decoded;
+  if (dc.generation != in.ProgramGeneration || dc.index.empty()) return nullptr;
+  const uint32_t e = dc.index[pos];
+  if (e < 2) {
+    undecodable = e == DecodedCache::kUndecodable;
+    return nullptr;
+  }
+  DecodedForm* f = dc.forms[e - 2].get();
+  if (f->kind != kind) {
+    undecodable = true;
+    return nullptr;
+  }
+  return f->bound_stamp == in.values.var_cache.stamp ? f : nullptr;
+}
+
+}  // namespace
+
+bool eval_decoded(Interp& in, Value& out) {
+  const uint16_t pos = in.TextPtr;
+  if (!in_program(in, pos)) return false;
+  bool undecodable = false;
+  DecodedForm* f = ready_form(in, pos, DecodedForm::Kind::Expression, undecodable);
+  if (undecodable) return false;
+  if (f == nullptr) f = bound_form(in, pos, DecodedForm::Kind::Expression);
+  if (f == nullptr || f->entry_on_const != constant_current(in, pos) || !room(in, *f)) {
+    return false;
+  }
+  if (f->clear_first) in.SuppressOverflowMessage = false;
+  run(in, *f, 0, 0, out);
+  restore(in, f->end);
+  return true;
+}
+
+bool let_decoded(Interp& in) {
+  const uint16_t pos = in.TextPtr;
+  if (!in_program(in, pos)) return false;
+  bool undecodable = false;
+  DecodedForm* f = ready_form(in, pos, DecodedForm::Kind::Let, undecodable);
+  if (undecodable) return false;
+  if (f == nullptr) f = form_at(in, pos, DecodedForm::Kind::Let);
+  if (f == nullptr || !room(in, *f)) return false;
+  Value unused;
+  if (f->bound_stamp == in.values.var_cache.stamp) {
+    if (f->clear_first) in.SuppressOverflowMessage = false;
+    run(in, *f, 0, f->vars[f->target].addr, unused);
+    restore(in, f->end);
+    return true;
+  }
+  // Bindings made under another stamp: the target is found through the text, as LET does (it
+  // may create the variable, which moves the arrays), then the others are bound.
+  const uint32_t generation = in.ProgramGeneration;
+  const bool simple_target = f->target_end == 0;
+  if (f->clear_first && simple_target) in.SuppressOverflowMessage = false;
+  VarRef target = find_var(in);
+  Bind b = Bind::Absent;
+  if (in.ProgramGeneration == generation) {
+    b = bind(in, *f, simple_target ? f->target : -1);
+    if (b == Bind::Ok && target.type != f->vars[f->target].type) b = Bind::TypeChanged;
+  }
+  if (b != Bind::Ok) {
+    if (b == Bind::TypeChanged) forget_form(in, pos);
+    f = nullptr;
+    Value v = eval_expect_eq(in);
+    assign_var(in, target, v);
+    return true;
+  }
+  if (simple_target) f->vars[f->target].addr = target.addr;
+  run(in, *f, f->target_end, target.addr, unused);
+  restore(in, f->end);
+  return true;
+}
+
+}  // namespace tarvic

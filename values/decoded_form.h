@@ -1,0 +1,87 @@
+// The decoded forms of numeric expressions and assignments, kept beside the program text and
+// keyed by the text address where each starts (values/decoded_expr.h runs them).
+//
+// A form is the expression's operations in the order the text evaluator performs them, with
+// its constants already read and its variables bound to their value addresses. Every operation
+// that can raise an error or write a message carries the reading position (TextPtr, LastFetch,
+// the constant holder) the text evaluator has at that moment, so that an error leaves exactly
+// the state the text would; the form's end carries the position the text evaluator returns on.
+// The forms are valid only under the program generation they were made under.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/interp.h"
+#include "values/decoded_cache.h"
+#include "values/function_table.h"
+#include "values/variables.h"
+
+namespace tarvic {
+
+enum class DOp : uint8_t {
+  Const,       // push kv
+  Var,         // push the simple variable vars[var]
+  Subscript,   // the top value made a subscript, stored at SP - off as the text does
+  Elem,        // pop arg subscripts, push the element of the array vars[var]
+  ElemTarget,  // pop arg subscripts: the element of vars[var] becomes the assignment's target
+  Neg,         // unary -
+  Not,         // NOT
+  Arith,       // + - * / (arg: the token)
+  ArithK,      // + - * / with a constant right operand, kv
+  IntLeft,     // the left operand of AND..\ made an integer before the right one is read
+  IntOp,       // AND OR XOR EQV IMP MOD \ (arg: the token)
+  Rel,         // a relational operator (arg: the mask, > 1, = 2, < 4)
+  RelK,        // the same with a constant right operand, kv
+  PowLeft,     // ^'s left operand made single before the right one is read
+  Pow,         // ^
+  Func,        // a pure numeric function of one argument (arg: 1 when its argument is single)
+  ClearQuiet,  // SuppressOverflowMessage = false, where the evaluator clears it
+  Assign,      // the assignment of the top value to the target (LET)
+  End,
+};
+
+// Where the reader stands at an operation: restored when the operation raises an error.
+struct TextState {
+  uint16_t text_ptr = 0, last_fetch = 0;
+  bool has_constant = false;  // the holder was loaded inside the expression: restore it
+  ConstHolder constant;
+};
+
+// A variable or array the form reads or assigns.
+struct DecodedVar {
+  uint16_t addr = 0;  // bound: a simple variable's value address (0: absent), an array's entry
+  ValueType type = ValueType::Single;
+  bool by_table = false;  // no suffix: the type comes from TypeTable
+  bool array = false;
+  VarName name;
+};
+
+struct DecodedOp {
+  DOp code = DOp::End;
+  uint8_t arg = 0;
+  uint16_t state = 0;  // index into DecodedForm::states
+  uint16_t var = 0;    // index into DecodedForm::vars
+  uint16_t off = 0;    // Subscript: bytes below SP where the text stores it
+  Value kv;            // Const, ArithK, RelK
+  FunctionBody body = nullptr;
+};
+
+struct DecodedForm {
+  enum class Kind : uint8_t { Expression, Let };
+  Kind kind = Kind::Expression;
+  std::vector<DecodedOp> ops;
+  std::vector<DecodedVar> vars;
+  std::vector<TextState> states;
+  uint32_t bound_stamp = 0;     // the variable cache's stamp the bindings were made under
+  uint16_t peak = 0;            // the deepest machine-stack charge at an evaluator level's check
+  bool entry_on_const = false;  // entered with the constant holder current at TextPtr
+  bool clear_first = false;     // SuppressOverflowMessage cleared before any operation reads it
+  TextState end;                // where the text evaluator returns
+  // An assignment: its target and where the reader stands after it (before the =).
+  uint16_t target = 0;      // index into vars
+  uint16_t target_end = 0;  // the first operation after the target's
+  TextState after_target;
+};
+
+}  // namespace tarvic
