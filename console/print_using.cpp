@@ -2,6 +2,7 @@
 // of the list; the format starts over while values remain.
 #include "console/print_using.h"
 
+#include <cstring>
 #include <string>
 
 #include "console/using_format.h"
@@ -17,7 +18,7 @@ namespace tarvic {
 namespace {
 
 void write_text(Interp& in, const std::string& s) {
-  for (char c : s) dev_write_char(in, static_cast<uint8_t>(c));
+  dev_write_chars(in, reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 
 void write_numeric(Interp& in, const UsingField& field, const Value& v) {
@@ -31,9 +32,15 @@ void write_string(Interp& in, const UsingPiece& piece, const Value& v) {
   StringDesc s = string_at(in, v.desc);
   size_t shown =
       piece.kind == UsingPieceKind::StringAll || s.len < piece.width ? s.len : piece.width;
-  for (size_t i = 0; i < shown; ++i) dev_write_char(in, in.ws.byte(s.addr + i));
-  for (size_t i = shown; piece.kind == UsingPieceKind::String && i < piece.width; ++i) {
-    dev_write_char(in, ' ');
+  if (s.addr + shown <= 0x10000u) {
+    dev_write_chars(in, in.ws.data() + s.addr, shown);
+  } else {
+    for (size_t i = 0; i < shown; ++i) dev_write_char(in, in.ws.byte(s.addr + i));
+  }
+  if (piece.kind == UsingPieceKind::String && shown < piece.width) {
+    uint8_t blanks[256];
+    std::memset(blanks, ' ', piece.width - shown);
+    dev_write_chars(in, blanks, piece.width - shown);
   }
   string_free_temp(in, v.desc);
 }
@@ -71,17 +78,28 @@ void fill_field(Interp& in, const UsingPiece& piece, UsingList& list) {
 // pass took at least one (a pass that took none is error 5).
 bool using_pass(Interp& in, const UsingFormat& fmt, UsingList& list) {
   bool took_value = false;
+  // Literal text is gathered and written before the next value is evaluated (which may fail)
+  // and at the end of the pass: the output and its order are as character by character.
+  uint8_t text[sizeof fmt.text];
+  size_t waiting = 0;
+  auto write_waiting = [&] {
+    if (waiting == 0) return;
+    dev_write_chars(in, text, waiting);
+    waiting = 0;
+  };
   for (size_t pos = 0; pos < fmt.len;) {
     UsingPiece piece = scan_using_piece(fmt.text, fmt.len, pos, in.CurrencyChar);
     pos += piece.length;
     if (piece.kind == UsingPieceKind::Literal) {
-      dev_write_char(in, piece.ch);
+      text[waiting++] = piece.ch;
       continue;
     }
+    write_waiting();
     if (!list.more) return false;  // a field after the last value ends the statement
     fill_field(in, piece, list);
     took_value = true;
   }
+  write_waiting();
   if (!list.more) return false;
   if (!took_value) raise_error(Err::IllegalFunctionCall);
   return true;

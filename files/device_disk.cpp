@@ -230,6 +230,57 @@ void disk_write_char(FileBlock& f, uint8_t c) {
   store_sequential(f, c);
 }
 
+}  // namespace
+
+void disk_write_chars(FileBlock& f, const uint8_t* p, size_t n) {
+  if (f.mode() == kRandomMode || f.mode() == kInputMode) {
+    for (size_t i = 0; i < n; ++i) disk_write_char(f, p[i]);
+    return;
+  }
+  // store_sequential's steps with the fields held in locals: they are written back before every
+  // flush (which reads them, and which may fail) and at the end, as the byte-by-byte path leaves
+  // them.
+  Interp& in = f.interp();
+  uint8_t* buffer = in.ws.data() + f.seq_buffer();
+  const uint8_t width = f.byte(fb::kWidth);
+  uint16_t pos = f.word(fb::kBufferPos);
+  uint32_t at = f.dword(fb::kFilePos), size = f.dword(fb::kFileSize);
+  uint8_t column = f.byte(fb::kColumn);
+  auto store = [&](uint8_t c) __attribute__((always_inline)) {
+    buffer[pos++] = c;
+    if (++at > size) size = at;
+    if (pos == kSeq) {
+      f.set_word(fb::kBufferPos, pos);
+      f.set_byte(fb::kDataState, static_cast<uint8_t>(pos));
+      f.set_dword(fb::kFilePos, at);
+      f.set_dword(fb::kFileSize, size);
+      f.set_byte(fb::kColumn, column);
+      flush_output(f);
+      pos = 0;
+    }
+    if (c == '\r')
+      column = 0;
+    else if (c >= ' ')
+      ++column;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = p[i];
+    if (c >= ' ' && width != kUnlimitedWidth && column >= width) {
+      store('\r');
+      store('\n');
+    }
+    store(c);
+  }
+  if (n == 0) return;
+  f.set_word(fb::kBufferPos, pos);
+  f.set_byte(fb::kDataState, static_cast<uint8_t>(pos));
+  f.set_dword(fb::kFilePos, at);
+  f.set_dword(fb::kFileSize, size);
+  f.set_byte(fb::kColumn, column);
+}
+
+namespace {
+
 uint8_t disk_column(FileBlock& f) {
   return f.byte(fb::kColumn);
 }
@@ -256,8 +307,8 @@ void disk_write_block(FileBlock& f, uint16_t from, uint16_t n) {
 }
 
 void disk_newline(FileBlock& f) {
-  disk_write_char(f, '\r');
-  disk_write_char(f, '\n');
+  static constexpr uint8_t kCrLf[] = {'\r', '\n'};
+  disk_write_chars(f, kCrLf, 2);
 }
 
 }  // namespace
