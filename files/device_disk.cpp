@@ -1,6 +1,9 @@
 // Disk files: the DeviceOps of a file on a drive. Sequential files move their bytes through
 // the 128-byte buffer of the FileBlock, random files through its record buffer; end of text is
 // the end of the data or a Ctrl-Z, and every sequential file written ends with one Ctrl-Z.
+#include <algorithm>
+#include <cstdint>
+
 #include "core/error.h"
 #include "core/interp.h"
 #include "files/channel.h"
@@ -263,13 +266,40 @@ void disk_write_chars(FileBlock& f, const uint8_t* p, size_t n) {
     else if (c >= ' ')
       ++column;
   };
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t c = p[i];
-    if (c >= ' ' && width != kUnlimitedWidth && column >= width) {
-      store('\r');
-      store('\n');
+  if (width == kUnlimitedWidth && pos < kSeq && at <= UINT32_MAX - n) {
+    // No line wraps: the text goes in runs up to the buffer's end.
+    for (size_t i = 0; i < n;) {
+      const size_t run = std::min<size_t>(n - i, kSeq - pos);
+      uint8_t before = column;  // the column before the run's last byte
+      for (size_t k = 0; k < run; ++k) {
+        const uint8_t c = p[i + k];  // read as it is stored: the bytes may be in this buffer
+        buffer[pos + k] = c;
+        before = column;
+        column = c == '\r' ? 0 : c >= ' ' ? static_cast<uint8_t>(column + 1) : column;
+      }
+      i += run;
+      pos = static_cast<uint16_t>(pos + run);
+      at += static_cast<uint32_t>(run);
+      if (at > size) size = at;
+      if (pos == kSeq) {
+        f.set_word(fb::kBufferPos, pos);
+        f.set_byte(fb::kDataState, static_cast<uint8_t>(pos));
+        f.set_dword(fb::kFilePos, at);
+        f.set_dword(fb::kFileSize, size);
+        f.set_byte(fb::kColumn, before);  // as store_sequential leaves it when a flush fails
+        flush_output(f);
+        pos = 0;
+      }
     }
-    store(c);
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t c = p[i];
+      if (c >= ' ' && width != kUnlimitedWidth && column >= width) {
+        store('\r');
+        store('\n');
+      }
+      store(c);
+    }
   }
   if (n == 0) return;
   f.set_word(fb::kBufferPos, pos);
