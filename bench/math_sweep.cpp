@@ -3,9 +3,12 @@
 // Each single and double function gets that many arguments from the sweep test's generator, the
 // binary32 polynomial steps get every single of their ranges, and the program prints the
 // mismatches found (value or status), exiting non-zero if there are any.
+// `math_sweep all [threads] [FUNCTION...]` instead runs every one of the 2^32 singles through the
+// single functions (all of them, or those named: SQR SIN COS TAN ATN LOG EXP).
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,6 +26,14 @@ struct Function {
   const char* name;
   Res<T> (*code)(T);
   Res<T> (*reference)(T);
+};
+
+namespace ref = math_reference;
+const Function<Single> kSingles[] = {
+    {"SQR", math_sqr, ref::math_sqr}, {"SIN", math_sin, ref::math_sin},
+    {"COS", math_cos, ref::math_cos}, {"TAN", math_tan, ref::math_tan},
+    {"ATN", math_atn, ref::math_atn}, {"LOG", math_log, ref::math_log},
+    {"EXP", math_exp, ref::math_exp},
 };
 
 // Runs `work(first, last)` over 0..count split among the threads; sums what they return.
@@ -80,19 +91,46 @@ uint64_t polynomial_range(Single (*code)(Single), Single (*reference)(Single), u
   });
 }
 
+// Every stored single, zeros with stray bits included.
+uint64_t every_single(const Function<Single>& f, unsigned threads) {
+  return parallel(uint64_t{1} << 32, threads, [&](uint64_t first, uint64_t last) {
+    uint64_t bad = 0;
+    for (uint64_t i = first; i < last; ++i) {
+      const Single x{static_cast<uint32_t>(i)};
+      const SingleResult a = f.code(x), b = f.reference(x);
+      if (a.value != b.value || a.status != b.status) {
+        if (++bad <= 3) {
+          std::printf("  %s(%08x): %08x, reference %08x\n", f.name, x.bits, a.value.bits,
+                      b.value.bits);
+        }
+      }
+    }
+    return bad;
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "all") {
+    const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 8;
+    uint64_t total = 0;
+    for (const auto& f : kSingles) {
+      bool wanted = argc <= 3;
+      for (int i = 3; i < argc; ++i) wanted |= std::string(argv[i]) == f.name;
+      if (!wanted) continue;
+      const uint64_t bad = every_single(f, threads);
+      std::printf("single %s, all 2^32 singles: %llu mismatches\n", f.name,
+                  static_cast<unsigned long long>(bad));
+      std::fflush(stdout);
+      total += bad;
+    }
+    return total ? 1 : 0;
+  }
   const uint64_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000000ull;
   const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 8;
   namespace ref = math_reference;
   uint64_t total = 0;
-  const Function<Single> singles[] = {
-      {"SQR", math_sqr, ref::math_sqr}, {"SIN", math_sin, ref::math_sin},
-      {"COS", math_cos, ref::math_cos}, {"TAN", math_tan, ref::math_tan},
-      {"ATN", math_atn, ref::math_atn}, {"LOG", math_log, ref::math_log},
-      {"EXP", math_exp, ref::math_exp},
-  };
   const Function<Double> doubles[] = {
       {"SQR", math_sqr, ref::math_sqr}, {"SIN", math_sin, ref::math_sin},
       {"COS", math_cos, ref::math_cos}, {"TAN", math_tan, ref::math_tan},
@@ -119,7 +157,7 @@ int main(int argc, char** argv) {
     total += bad;
   }
   uint64_t seed = 1;
-  for (const auto& f : singles) {
+  for (const auto& f : kSingles) {
     const uint64_t bad = sweep(f, count, threads, seed++);
     std::printf("single %s, %llu arguments: %llu mismatches\n", f.name,
                 static_cast<unsigned long long>(count), static_cast<unsigned long long>(bad));

@@ -2,6 +2,8 @@
 // the wrap state; and the column functions POS and LPOS.
 #include "console/print.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "console/io_statement.h"
@@ -21,7 +23,12 @@ namespace {
 constexpr uint8_t kZoneWidth = 14;
 
 void write_blanks(Interp& in, int n) {
-  for (int i = 0; i < n; ++i) dev_write_char(in, ' ');
+  static constexpr uint8_t kBlanks[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  for (; n > 0; n -= static_cast<int>(sizeof kBlanks)) {
+    dev_write_chars(in, kBlanks, std::min<size_t>(static_cast<size_t>(n), sizeof kBlanks));
+  }
 }
 
 // The statement's line end; a line that filled the channel's width exactly has in effect
@@ -68,10 +75,15 @@ void tab_or_spc(Interp& in, bool tab, uint8_t width) {
 void write_fitted(Interp& in, uint8_t width, const uint8_t* p, size_t n) {
   uint8_t column = dev_column(in);
   if (width != kUnlimitedWidth && column != 0 && column + n > width) dev_newline(in);
-  bool add_lf = dev_follows_cr_with_lf(in);
-  for (size_t i = 0; i < n; ++i) {
-    dev_write_char(in, p[i]);
-    if (p[i] == '\r' && add_lf) dev_write_char(in, '\n');
+  if (!dev_follows_cr_with_lf(in)) return dev_write_chars(in, p, n);
+  // Each carriage return is followed by a line feed: the text goes in pieces up to each one.
+  static constexpr uint8_t kLf = '\n';
+  for (size_t i = 0; i < n;) {
+    const uint8_t* cr = static_cast<const uint8_t*>(std::memchr(p + i, '\r', n - i));
+    size_t end = cr ? static_cast<size_t>(cr - p) + 1 : n;
+    dev_write_chars(in, p + i, end - i);
+    if (cr) dev_write_chars(in, &kLf, 1);
+    i = end;
   }
 }
 

@@ -51,6 +51,14 @@ struct DecodedIf {
   bool has_else = false;
 };
 
+// A statement's terminator (":" or the line's end byte) from a position inside it: where RETURN
+// goes on after the GOSUB's line reference (the rest of an ON ... GOSUB list is passed).
+struct DecodedEnd {
+  uint32_t generation = 0;
+  uint16_t pos = 0;
+  uint16_t end = 0;
+};
+
 template <class T, unsigned N>
 struct DecodedTable {
   static_assert((N & (N - 1)) == 0, "a power of two");
@@ -74,6 +82,7 @@ struct DecodedStatements {
   DecodedTable<DecodedFor, 256> fors;
   DecodedTable<DecodedNext, 512> nexts;
   DecodedTable<DecodedIf, 512> ifs;
+  DecodedTable<DecodedEnd, 256> ends;
 };
 
 }  // namespace tarvic

@@ -8,6 +8,22 @@
 
 namespace tarvic {
 
+namespace {
+
+// The terminator of the statement that holds position p, found once per program generation.
+uint16_t statement_end_after(Interp& in, uint16_t p) {
+  if (const DecodedEnd* d = in.Decoded.ends.find(p, in.ProgramGeneration)) return d->end;
+  uint16_t end = statement_end_from(in, p);
+  if (decodable(in, p)) {
+    DecodedEnd& d = in.Decoded.ends.claim(p);
+    d.end = end;
+    d.generation = in.ProgramGeneration;
+  }
+  return end;
+}
+
+}  // namespace
+
 void stmt_goto(Interp& in) {
   jump_to_line(in);
 }
@@ -32,15 +48,20 @@ void stmt_return(Interp& in) {
   uint16_t trap_entry = in.ws.word(static_cast<uint16_t>(p + frame::kGosubTrap));
   in.SP = static_cast<uint16_t>(p + frame::kGosubSize);
   trap_return(in, trap_entry);  // an event trap's GOSUB re-arms its entry
-  uint8_t c = current_char(in);
-  if (c == cst::LineNumber || c == cst::LinePointer) {
-    jump_to_line(in);
-    return;
+  // RETURN alone (the byte under TextPtr ends the statement and is no constant's last byte)
+  // needs no fetch.
+  const uint16_t t = in.TextPtr;
+  const bool on_constant = in.Const.code != 0 && static_cast<uint16_t>(t + 1) == in.Const.after;
+  if (on_constant || !is_statement_end(in.ws.byte(t))) {
+    uint8_t c = current_char(in);
+    if (c == cst::LineNumber || c == cst::LinePointer) {
+      jump_to_line(in);
+      return;
+    }
+    expect_statement_end(in);
   }
-  expect_statement_end(in);
   in.CurrentLine = line;
-  in.TextPtr = back;
-  skip_statement(in);  // the rest of ON ... GOSUB's list is not run
+  in.TextPtr = statement_end_after(in, back);  // the rest of ON ... GOSUB's list is not run
 }
 
 }  // namespace tarvic

@@ -1,7 +1,5 @@
 #include "core/statement_loop.h"
 
-#include "files/channel.h"
-
 #include <string>
 
 #include "console/console_output.h"
@@ -14,6 +12,7 @@
 #include "core/program_store.h"
 #include "core/statement_table.h"
 #include "core/text_reader.h"
+#include "files/channel.h"
 #include "files/open_close.h"
 #include "platform/host_signals.h"
 #include "values/eval_state.h"
@@ -24,12 +23,27 @@ namespace {
 
 constexpr uint8_t kPrefixExtStatement = 0xFE, kPrefixFunction = 0xFF;
 
+// next_char for the loop's own reads: the one blank that usually follows a keyword or a line
+// number is stepped over here; anything else goes through the general fetch, from the same
+// place on (it skips blanks first), so TextPtr, LastFetch and the constant holder end as
+// next_char leaves them.
+[[gnu::always_inline]] inline uint8_t loop_next_char(Interp& in) {
+  uint16_t p = static_cast<uint16_t>(in.TextPtr + 1);
+  uint8_t c = in.ws.byte(p);
+  if (c == ' ') c = in.ws.byte(++p);
+  if (c > ' ') {
+    in.TextPtr = in.LastFetch = p;
+    return c;
+  }
+  return detail::fetch_from(in, p);
+}
+
 void dispatch(Interp& in, uint8_t c) {
   const StatementTables& t = statement_tables();
   if (c == 0x8F || c == 0x84) {
     t.one[c - 0x81](in);  // REM and DATA read their raw text from the token on
   } else if (c >= 0x81 && c <= 0xCA) {
-    next_char(in);
+    loop_next_char(in);
     t.one[c - 0x81](in);
   } else if (c < 0x80) {
     t.let(in);  // an assignment without LET: TextPtr stays on the name
@@ -96,7 +110,7 @@ void statement_loop(Interp& in) {
     } else if (c != ':') {
       raise_error(Err::Syntax);  // a statement did not end where it should
     }
-    c = next_char(in);
+    c = loop_next_char(in);
     if (c == ':' || c == 0) continue;
     dispatch(in, c);
     if (in.Stop != StopKind::None) break;

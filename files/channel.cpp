@@ -107,6 +107,13 @@ void dev_write_char(Interp& in, uint8_t c) {
   current_ops(in).write_char(f, c);
 }
 
+void dev_write_chars(Interp& in, const uint8_t* p, size_t n) {
+  FileBlock f = current_file_block(in);
+  const DeviceOps& ops = current_ops(in);
+  if (&ops == &kDiskOps) return disk_write_chars(f, p, n);
+  for (size_t i = 0; i < n; ++i) ops.write_char(f, p[i]);
+}
+
 void dev_newline(Interp& in) {
   FileBlock f = current_file_block(in);
   current_ops(in).newline(f);

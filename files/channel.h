@@ -4,6 +4,7 @@
 // and end_io_statement puts the console back, also when an error ends the statement. Every
 // operation dispatches through the channel's DeviceOps (files/device_table.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace tarvic {
@@ -30,6 +31,8 @@ void select_file(Interp& in, uint8_t n);
 FileBlock current_file_block(Interp& in);
 
 void dev_write_char(Interp& in, uint8_t c);
+// n characters as n dev_write_char calls would write them; disk files take them as one block.
+void dev_write_chars(Interp& in, const uint8_t* p, size_t n);
 void dev_newline(Interp& in);
 // The current column counted from 0, and the width, 1..255.
 uint8_t dev_column(Interp& in);

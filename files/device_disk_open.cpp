@@ -53,9 +53,15 @@ uint16_t open_handle(FileBlock& f, const OpenRequest& r, bool& created, bool& wr
   uint16_t h = 0;
   uint16_t e = files(f).open(path, mode, h);
   if (e == dos::kFileNotFound && r.mode != kInputMode) {
+    // Made only if still missing: another program may have made it since the open looked (and
+    // be writing to it), and emptying it would lose what it wrote.
     uint16_t made = 0;
-    if (uint16_t c = files(f).create(path, 0, made)) raise_file_error(in, c);
-    files(f).close(made);
+    uint16_t c = files(f).create_new(path, 0, made);
+    if (c == 0) {
+      files(f).close(made);
+    } else if (c != dos::kFileExists) {
+      raise_file_error(in, c);
+    }
     created = true;
     e = files(f).open(path, mode, h);
   }

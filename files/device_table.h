@@ -3,6 +3,7 @@
 // uses the KYBD: table and the printer channel the LPT1: table; their operations are then given
 // a FileBlock whose at() is 0.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -57,6 +58,9 @@ void dev_write_block_by_chars(FileBlock& f, uint16_t from, uint16_t n);
 void dev_crlf(FileBlock& f);
 // Disk files: OPEN.
 void disk_open(FileBlock& f, const OpenRequest& r);
+// Disk files: n characters written as n write_char calls would write them (the same buffer
+// flushes, line wraps, fields and errors), without the call per character.
+void disk_write_chars(FileBlock& f, const uint8_t* p, size_t n);
 // Error 55 "File already open" when an entry other than f has the disk file open: the test of
 // every open that writes (output, append, and the program files SAVE writes).
 void disk_check_not_open(FileBlock& f, const FileSpec& spec);

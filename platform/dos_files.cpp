@@ -435,12 +435,22 @@ const DosFiles::Handle* DosFiles::find(uint16_t handle) const {
 }
 
 uint16_t DosFiles::create(std::string_view path, uint8_t attribute, uint16_t& handle) {
+  return make_file(path, attribute, false, handle);
+}
+
+uint16_t DosFiles::create_new(std::string_view path, uint8_t attribute, uint16_t& handle) {
+  return make_file(path, attribute, true, handle);
+}
+
+uint16_t DosFiles::make_file(std::string_view path, uint8_t attribute, bool must_be_new,
+                             uint16_t& handle) {
   // The handle limit first: a refused create must not have made or emptied a file.
   if (handles_full()) return fail(dos_error::kTooManyOpenFiles);
   if (attribute & 0x18) return fail(dos_error::kAccessDenied);  // a folder or volume label
   Resolved r;
   if (uint16_t e = resolve(path, r)) return fail(e == dos_error::kFileNotFound ? 3 : e);
   if (r.is_directory) return fail(dos_error::kAccessDenied);
+  if (r.exists && must_be_new) return fail(dos_error::kFileExists);
   if (uint16_t e = injected_fault(FileCall::Open, r.drive)) return e;
   std::string host = r.host();
   int fd;
@@ -450,6 +460,7 @@ uint16_t DosFiles::create(std::string_view path, uint8_t attribute, uint16_t& ha
     mode_t mode = (attribute & 1) ? 0444 : 0666;
     fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   }
+  if (fd < 0 && errno == EEXIST && must_be_new) return fail(dos_error::kFileExists);
   if (fd < 0) return fail(errno == ENOENT ? dos_error::kPathNotFound : errno_to_dos(errno));
   return new_handle(fd, r.drive, dos_open::kReadWrite, handle);
 }

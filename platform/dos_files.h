@@ -99,6 +99,9 @@ class DosFiles {
 
   // 3Ch: create or truncate a file (attribute 0 normal, 1 read-only).
   uint16_t create(std::string_view path, uint8_t attribute, uint16_t& handle);
+  // 5Bh: create a file that does not exist; error 80 "file exists" when it does, also when
+  // another program makes it between the look and the create, and that file is left alone.
+  uint16_t create_new(std::string_view path, uint8_t attribute, uint16_t& handle);
   // 3Dh: open an existing file.
   uint16_t open(std::string_view path, uint8_t mode, uint16_t& handle);
   // 5Ah: create a new file of a unique name in the folder `folder` names ("" = current one).
@@ -203,6 +206,8 @@ class DosFiles {
   Handle* find(uint16_t handle);
   const Handle* find(uint16_t handle) const;
   uint16_t fail(uint16_t code, uint16_t extended = 0);
+  // 3Ch and 5Bh: `must_be_new` refuses an existing file instead of emptying it.
+  uint16_t make_file(std::string_view path, uint8_t attribute, bool must_be_new, uint16_t& handle);
   // The switch's fault for this call, if it strikes: the DOS error the call then fails with.
   uint16_t injected_fault(FileCall call, uint8_t drive);
   uint16_t claim_sharing(int fd, uint8_t access, uint8_t sharing);

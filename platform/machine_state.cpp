@@ -21,12 +21,21 @@ constexpr uint16_t kVersion = 1;
 constexpr uint32_t kHeaderBytes = 32;
 constexpr uint32_t kFileBytes = kHeaderBytes + Vdp::kMemorySize + Vdp::kRegisters;
 
+// CRC-32 (reflected, polynomial 0xEDB88320) a byte at a time through a table: the state file is
+// 128 KB, checked at every start and written at every exit.
+constexpr std::array<uint32_t, 256> kCrcTable = [] {
+  std::array<uint32_t, 256> t{};
+  for (uint32_t b = 0; b < 256; ++b) {
+    uint32_t crc = b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    t[b] = crc;
+  }
+  return t;
+}();
+
 uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
   crc = ~crc;
-  for (size_t i = 0; i < n; ++i) {
-    crc ^= p[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
+  for (size_t i = 0; i < n; ++i) crc = (crc >> 8) ^ kCrcTable[(crc ^ p[i]) & 0xFF];
   return ~crc;
 }
 

@@ -1,18 +1,19 @@
 // Angle reduction for SIN and COS of both precisions: |x| to a fraction of a turn, then to a
 // quadrant and the position within it. The designed steps are double operations (the product
 // with the stored 1 / (2 pi), the fraction, a quarter turn added for COS, the mirror 1 - r in
-// the odd quadrants), each rounded to 56 bits; here they run on one 128-bit fixed-point word,
-// with each rounding done where the double operation rounds and as it rounds.
+// the odd quadrants), each rounded to 56 bits; here they run on 64-bit fixed-point words after
+// one 64 x 64 -> 128-bit multiply, with each rounding done where the double operation rounds
+// and as it rounds.
 #pragma once
+#include <cstdint>
+
 #include "values/number.h"
 
 namespace tarvic::math_detail {
 
-using u128 = unsigned __int128;
-
-// A non-negative number v * 2^-bits with at most 56 significant bits in v.
+// A non-negative number v * 2^-bits, v below 2^63 with at most 56 significant bits.
 struct Fixed {
-  u128 v = 0;
+  uint64_t v = 0;
   int bits = 0;
 };
 
@@ -23,8 +24,7 @@ struct QuarterTurn {
   Fixed r;
 };
 
-// For SIN of a >= 2^-28 (SIN of a smaller argument is the argument): the fraction of
-// a / (2 pi).
+// For SIN of a >= 0: the fraction of a / (2 pi).
 QuarterTurn sine_quarter_turn(Double a);
 // For COS of a >= 0: a quarter turn past the fraction of a / (2 pi).
 QuarterTurn cosine_quarter_turn(Double a);

@@ -4,6 +4,7 @@
 // (math_reduce.h). The polynomial steps run on the host's binary32 over the ranges where that is
 // proven to give the same bits (math_poly.h).
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "values/arith_single.h"
@@ -149,7 +150,48 @@ SingleResult math_tan(Single x) {
   return {q, tr.status};
 }
 
+namespace {
+
+// a + b as the single addition gives it, for normal binary32 operands whose sum is normal: the
+// host's sum, except that an operand 25 or more binary places below the other is dropped.
+float add_as_single(float a, float b) {
+  const auto ea = static_cast<int>(std::bit_cast<uint32_t>(a) >> 23 & 0xFF);
+  const auto eb = static_cast<int>(std::bit_cast<uint32_t>(b) >> 23 & 0xFF);
+  if (ea - eb >= static_cast<int>(single_detail::kAlignLimit)) return a;
+  if (eb - ea >= static_cast<int>(single_detail::kAlignLimit)) return b;
+  return a + b;
+}
+
+// ATN on binary32 for 2^-40 <= |x| < 2^39, where every step is a normal binary32 operation
+// (the reciprocal is 2^-39 or more, the polynomial's argument squared 2^-80 or more, no sum
+// cancels to 0) and the sums drop a far smaller operand as the single addition does. False
+// elsewhere, and where the shifted argument comes too close to 0.
+bool host_arctangent(Single x, Single& out) {
+  static constexpr auto kHostAtn = host_table(kAtnTable);
+  const unsigned e = exponent(x);
+  if (e < 89 || e > 166) return false;
+  float a = host_of(single_abs(x));
+  const bool inverted = a >= 1.0f;
+  if (inverted) a = 1.0f / a;
+  const bool shifted = !(a < host_of(kTan15));
+  const float t = shifted ? (host_of(kSqrt3) * a - 1.0f) / (a + host_of(kSqrt3)) : a;
+  const float z = t * t;
+  if (!(z >= 0x1p-80f)) return false;
+  float r = kHostAtn[0];
+  for (size_t i = 1; i < kHostAtn.size(); ++i) r = add_as_single(r * z, kHostAtn[i]);
+  r *= t;
+  if (shifted) r = add_as_single(host_of(kSixthPi), r);
+  if (inverted) r = add_as_single(host_of(kHalfPi), -r);
+  if (!from_host_float(r, out)) return false;
+  if (is_negative(x)) out = single_negate(out);
+  return true;
+}
+
+}  // namespace
+
 SingleResult math_atn(Single x) {
+  Single out;
+  if (host_arctangent(x, out)) return {out};
   Tracker tr;
   Single a = single_abs(x);
   const bool inverted = single_compare(a, kSingleOne) >= 0;
@@ -173,6 +215,15 @@ SingleResult math_log(Single x) {
   const Single m = make_single(false, 128, mantissa(x));
   const auto e = static_cast<int16_t>(static_cast<int>(exponent(x)) - 128);
   const Single ratio = math_detail::log_ratio(m);
+  // (ratio + e) * ln 2 on binary32 where both steps are normal binary32 operations: e's exponent
+  // less than 25 above the ratio's (|ratio| < 1 lies below any e but 0), and a normal product.
+  const unsigned e_exponent =
+      e == 0 ? 0 : 128 + std::bit_width(static_cast<unsigned>(e < 0 ? -e : e));
+  Single out;
+  if (e_exponent < exponent(ratio) + single_detail::kAlignLimit &&
+      from_host_float((host_of(ratio) + static_cast<float>(e)) * host_of(kLn2), out)) {
+    return {out};
+  }
   return {single_mul(single_add(ratio, int_to_single(e)).value, kLn2).value};
 }
 
@@ -184,9 +235,17 @@ SingleResult math_exp(Single x) {
     return {single_largest(false), NumStatus::Overflow};
   }
   if (below_power_of_two(y, 24)) return {kSingleOne};
-  const Single n = single_int(y);
-  const Single p = math_detail::exp2_polynomial(single_sub(y, n).value);
-  return scale_by_power_of_two(p, single_to_int(n).value);
+  // n = INT(y) and f = y - n on binary32: 2^-24 <= |y| < 128, so y is a normal binary32, n
+  // fits an int, and y - n is a normal operation (operands under 25 places apart) or exactly 0.
+  const float h = host_of(y);
+  int n = static_cast<int>(h);
+  if (static_cast<float>(n) > h) --n;
+  const float f = h - static_cast<float>(n);
+  Single fs;
+  if (f != 0.0f && !from_host_float(f, fs))
+    fs = single_sub(y, int_to_single(static_cast<int16_t>(n))).value;
+  const Single p = math_detail::exp2_polynomial(fs);
+  return scale_by_power_of_two(p, n);
 }
 
 }  // namespace tarvic

@@ -3,6 +3,9 @@
 #include "values/strings.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 #include "core/error.h"
 #include "core/interp.h"
@@ -38,30 +41,103 @@ void for_each_live_desc(Interp& in, F&& f) {
   for_each_string_variable(in, f);
 }
 
+using LiveString = std::pair<uint16_t, uint16_t>;  // string address, descriptor address
+
+// Orders live strings by address, highest first, keeping the scan order among equal addresses
+// (as a stable sort would): two counting passes over the address bytes, low byte first, through
+// `to`; the result is back in `from`.
+void radix_sort(LiveString* from, LiveString* to, size_t n) {
+  std::array<uint32_t, 256> low{}, high{};
+  for (size_t i = 0; i < n; ++i) {
+    ++low[255 - (from[i].first & 0xFF)];
+    ++high[255 - (from[i].first >> 8)];
+  }
+  uint32_t sum_low = 0, sum_high = 0;
+  for (size_t b = 0; b < 256; ++b) {
+    uint32_t l = low[b], h = high[b];
+    low[b] = sum_low;
+    high[b] = sum_high;
+    sum_low += l;
+    sum_high += h;
+  }
+  for (size_t i = 0; i < n; ++i) to[low[255 - (from[i].first & 0xFF)]++] = from[i];
+  for (size_t i = 0; i < n; ++i) from[high[255 - (to[i].first >> 8)]++] = to[i];
+}
+
+// The live strings in the scan order, cut into runs whose addresses do not rise. Live strings
+// mostly keep their relative places from one collection to the next, so there are usually a
+// few runs; past kMaxRuns they are sorted into one.
+struct LiveRuns {
+  static constexpr size_t kMaxRuns = 4;
+  std::array<size_t, kMaxRuns + 1> bounds{};  // run k is [bounds[k], bounds[k + 1])
+  size_t runs = 1;                            // kMaxRuns + 1: too many
+};
+
+// Visits the live strings highest address first and, among equal addresses, in scan order:
+// the order in which the designed collector's repeated search for the highest string below
+// the boundary finds them.
+template <class F>
+void for_each_by_address(std::vector<LiveString>& live, LiveRuns& r, F&& f) {
+  const size_t n = live.size();
+  if (r.runs > LiveRuns::kMaxRuns) {
+    live.resize(2 * n);
+    radix_sort(live.data(), live.data() + n, n);
+    live.resize(n);
+    r.runs = 1;
+  }
+  r.bounds[r.runs] = n;
+  std::array<size_t, LiveRuns::kMaxRuns> at{};
+  for (size_t k = 0; k < r.runs; ++k) at[k] = r.bounds[k];
+  auto head = [&](size_t k) { return at[k] < r.bounds[k + 1] ? int32_t{live[at[k]].first} : -1; };
+  for (;;) {
+    size_t best = 0;  // the run whose next string comes first
+    for (size_t k = 1; k < r.runs; ++k) {
+      if (head(k) > head(best)) best = k;
+    }
+    if (head(best) < 0) return;
+    // It keeps coming first while above the earlier runs' heads and not below the later ones'.
+    int32_t earlier = -1, later = -1;
+    for (size_t k = 0; k < r.runs; ++k) {
+      if (k < best) earlier = std::max(earlier, head(k));
+      if (k > best) later = std::max(later, head(k));
+    }
+    const size_t end = r.bounds[best + 1];
+    size_t i = at[best];
+    do {
+      f(live[i++]);
+    } while (i < end && live[i].first > earlier && live[i].first >= later);
+    at[best] = i;
+  }
+}
+
 }  // namespace
 
 void string_collect(Interp& in) {
   // The collector's result is fixed: the live strings keep their order by address and are packed
-  // against StringTop, the highest first. Sorting the descriptors once by address gives that
-  // layout in n log n instead of rescanning every descriptor for each string moved.
+  // against StringTop, the highest first. Taking them in that order once gives that layout in
+  // linear time instead of rescanning every descriptor for each string moved.
   auto& live = in.values.CollectScratch;
   live.clear();
+  LiveRuns r;
   const uint16_t low = in.ArrayEnd, top = in.StringTop;
+  uint32_t last = 0x10000;  // above every address: the first string starts a run
   for_each_live_desc(in, [&](uint16_t desc) {
     StringDesc d = read_desc(in, desc);
-    if (d.len != 0 && d.addr > low && d.addr <= top) live.emplace_back(d.addr, desc);
+    if (d.len == 0 || d.addr <= low || d.addr > top) return;
+    if (d.addr > last && r.runs <= LiveRuns::kMaxRuns) r.bounds[r.runs++] = live.size();
+    last = d.addr;
+    live.emplace_back(d.addr, desc);
   });
-  std::stable_sort(live.begin(), live.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
   uint32_t boundary = top;  // the highest byte not yet taken by a moved string
-  for (const auto& [addr, desc] : live) {
-    if (addr > boundary) continue;  // a second descriptor of a string already placed
+  for_each_by_address(live, r, [&](const LiveString& s) {
+    const auto [addr, desc] = s;
+    if (addr > boundary) return;  // a second descriptor of a string already placed
     uint8_t len = in.ws.byte(desc);
     uint16_t dest = static_cast<uint16_t>(boundary - len + 1);
     if (dest != addr) in.ws.move(dest, addr, len);
     in.ws.set_word(static_cast<uint16_t>(desc + 1), dest);
     boundary = dest - 1u;
-  }
+  });
   in.StringFree = static_cast<uint16_t>(boundary);
 }
 

@@ -217,6 +217,22 @@ TEST_F(DosFilesTest, ReadWriteSeekAndTruncate) {
   EXPECT_EQ(read_host(root_ / "DATA.BIN"), "ab");
 }
 
+// 5Bh makes only a missing file: one that exists, in any case of its name, is kept whole (the
+// open of an appending program makes its file this way while others may be writing to it).
+TEST_F(DosFilesTest, CreateNewLeavesAnExistingFileAlone) {
+  uint16_t h = 0;
+  ASSERT_EQ(files_.create_new("NEW.TXT", 0, h), 0);
+  EXPECT_EQ(files_.close(h), 0);
+  EXPECT_TRUE(fs::exists(root_ / "NEW.TXT"));
+  EXPECT_EQ(read_host(root_ / "NEW.TXT"), "");
+  write_host(root_ / "kept.txt", "written by another program");
+  EXPECT_EQ(files_.create_new("KEPT.TXT", 0, h), kFileExists);
+  EXPECT_EQ(read_host(root_ / "kept.txt"), "written by another program");
+  EXPECT_EQ(files_.create("KEPT.TXT", 0, h), 0);  // 3Ch empties it
+  EXPECT_EQ(files_.close(h), 0);
+  EXPECT_EQ(read_host(root_ / "kept.txt"), "");
+}
+
 TEST_F(DosFilesTest, AccessModesAreEnforced) {
   write_host(root_ / "R.TXT", "r");
   uint16_t h = 0, n = 0;

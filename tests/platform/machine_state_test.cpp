@@ -74,6 +74,26 @@ TEST_F(MachineStateTest, SaveAndLoadKeepMemoryRegistersAndAddress) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// The checksum is part of the file format: the standard CRC-32 of everything after the header,
+// so that files written by earlier builds still load.
+TEST_F(MachineStateTest, ChecksumIsTheStandardCrc32OfThePayload) {
+  Vdp saved;
+  fill(saved);
+  std::string why;
+  ASSERT_TRUE(save_machine_state(path_, saved, why)) << why;
+  std::vector<char> b = bytes();
+  ASSERT_EQ(b.size(), 32u + Vdp::kMemorySize + Vdp::kRegisters);
+  uint32_t crc = ~0u;
+  for (size_t i = 32; i < b.size(); ++i) {
+    crc ^= static_cast<uint8_t>(b[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc & 1u) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  crc = ~crc;
+  uint32_t stored = 0;
+  for (int i = 3; i >= 0; --i) stored = stored << 8 | static_cast<uint8_t>(b[24 + i]);
+  EXPECT_EQ(stored, crc);
+}
+
 TEST_F(MachineStateTest, MissingFileIsPowerOnState) {
   Vdp v;
   fill(v);

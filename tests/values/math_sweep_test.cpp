@@ -11,6 +11,7 @@
 #include "tests/values/math_arguments.h"
 #include "tests/values/math_reference.h"
 #include "tests/values/number_test_util.h"
+#include "values/arith_double.h"
 #include "values/math.h"
 #include "values/math_poly.h"
 
@@ -106,6 +107,34 @@ TEST(MathSweep, BinaryPolynomialsMatchTheStoredFormatSteps) {
   polynomial_range("exp2", math_detail::exp2_polynomial, ref::exp2_polynomial, 100, 128, 251);
 }
 
+// The polynomial steps' inline double + and * against the double arithmetic, on operands of
+// every exponent gap up to past the alignment limit, both signs, short and full mantissas.
+TEST(MathSweep, InlineDoubleStepsMatchTheDoubleArithmetic) {
+  ArgumentGenerator g(11);
+  int failures = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const Double a = math_argument<Double>(g);
+    Double b = math_argument<Double>(g);
+    const uint64_t r = g.next();
+    if (r & 1) {  // b near a
+      const int gap = static_cast<int>(r >> 8 & 63) - 2;
+      const int e = static_cast<int>(exponent(a)) - gap;
+      if (e >= 1 && e <= 255) b.bits = (b.bits & ~(uint64_t{0xFF} << 56)) | uint64_t(e) << 56;
+    }
+    const DoubleResult add = math_detail::fast_double::add(a, b), want_add = double_add(a, b);
+    const DoubleResult mul = math_detail::fast_double::mul(a, b), want_mul = double_mul(a, b);
+    if ((add.value != want_add.value || add.status != want_add.status) && ++failures <= 5) {
+      ADD_FAILURE() << hex(a) << " + " << hex(b) << ": " << hex(add.value) << ", "
+                    << hex(want_add.value);
+    }
+    if ((mul.value != want_mul.value || mul.status != want_mul.status) && ++failures <= 5) {
+      ADD_FAILURE() << hex(a) << " * " << hex(b) << ": " << hex(mul.value) << ", "
+                    << hex(want_mul.value);
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // Errors come through as before: LOG of zero or a negative number, SQR of a negative number,
 // EXP too large; the wrappers pass them on.
 TEST(MathSweep, FailuresAreThoseOfTheReference) {
@@ -160,6 +189,18 @@ TEST(MathSweep, WrappersAndPowerMatchTheReference) {
     }
     if (!same(num_power(x, y, dp), math_reference::num_power(x, y, dp)) && ++failures <= 5) {
       ADD_FAILURE() << "power, case " << i;
+    }
+  }
+  // Integral exponents go by squaring: small ones, and up to the limit of 32767.
+  for (int i = 0; i < 20000; ++i) {
+    const bool dp = i & 1;
+    const Number x = number_argument(g);
+    const uint64_t r = g.next();
+    const auto n = static_cast<int16_t>(r & 1 ? static_cast<int>(r >> 8 & 63) - 31
+                                              : static_cast<int>(r >> 8 & 0xFFFF) - 32768);
+    const Number y = Number::integer(n);
+    if (!same(num_power(x, y, dp), math_reference::num_power(x, y, dp)) && ++failures <= 5) {
+      ADD_FAILURE() << "power to " << n << ", case " << i;
     }
   }
   // Fractional and large exponents go through LOG and EXP.

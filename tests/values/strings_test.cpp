@@ -2,6 +2,7 @@
 // the garbage collector.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,63 @@ TEST_F(StringsTest, CollectionKeepsEveryLiveStringUnderHeavyChurn) {
   size_t live = 11;  // T$ and U$
   for (const std::string& s : expected) live += s.size();
   EXPECT_EQ(used(), live);
+}
+
+// The collector takes the live strings in address order whatever order the descriptors are
+// scanned in: already in order, a few runs in order, many, and two descriptors naming one
+// string (the one scanned first is placed; the other keeps its old address).
+TEST_F(StringsTest, CollectionMatchesTheDesignedOneForEveryScanOrder) {
+  constexpr int kSlots = 60;
+  // order(k): the string (by allocation, 0 the highest address) that slot k names.
+  struct Order {
+    const char* name;
+    std::function<int(int)> order;
+  };
+  const Order orders[] = {
+      {"in order", [](int k) { return k; }},
+      {"reversed", [](int k) { return kSlots - 1 - k; }},
+      {"two interleaved runs", [](int k) { return k < kSlots / 2 ? 2 * k : 2 * (k - 30) + 1; }},
+      {"four runs", [](int k) { return (k % 15) * 4 + k / 15; }},
+      {"five runs", [](int k) { return (k % 12) * 5 + k / 12; }},
+      {"a run of one in front", [](int k) { return k == 0 ? kSlots - 1 : k - 1; }},
+      {"shuffled", [](int k) { return (k * 37 + 11) % kSlots; }},
+      {"shuffled, shared", [](int k) { return k == 50 ? 2 : (k * 37 + 11) % kSlots; }},
+      {"shared within a run", [](int k) { return k == 7 ? 6 : k; }},
+      {"shared across runs",
+       [](int k) { return k < 30 ? 2 * k : (k == 45 ? 20 : 2 * (k - 30) + 1); }},
+  };
+  for (const Order& o : orders) {
+    SCOPED_TRACE(o.name);
+    in.StringFree = in.StringTop;
+    in.SimpleVarStart = in.ArrayStart = in.ArrayEnd = kProgramStart + 2;
+    run("DIM S$(" + std::to_string(kSlots - 1) + ")");
+    const uint16_t first = var_address("S$(0)");
+    std::vector<StringDesc> made;
+    for (int i = 0; i < kSlots; ++i) {
+      if (i % 3 == 0) string_alloc(in, 2);  // garbage between them
+      std::string text = std::to_string(i) + std::string(i % 5, 'x');
+      uint16_t t = string_from_bytes(in, reinterpret_cast<const uint8_t*>(text.data()),
+                                     static_cast<uint16_t>(text.size()));
+      made.push_back(string_at(in, t));
+      in.ws.set_byte(string_at(in, t).addr + static_cast<uint16_t>(text.size()) - 1u, 'E');
+      string_free_temp(in, t);
+      in.StringFree = static_cast<uint16_t>(in.StringFree - text.size());  // keep the bytes
+    }
+    for (int k = 0; k < kSlots; ++k)
+      write_desc(in, static_cast<uint16_t>(first + 3 * k), made[o.order(k)]);
+    std::vector<uint16_t> descs;
+    for_each_string_variable(in, [&](uint16_t d) { descs.push_back(d); });
+    std::vector<uint8_t> model(in.ws.data(), in.ws.data() + 0x10000);
+    const uint16_t free_before = in.StringFree;
+    reference_collect(in, model, descs);
+    const uint16_t model_free = in.StringFree;
+    in.StringFree = free_before;
+    string_collect(in);
+    EXPECT_EQ(in.StringFree, model_free);
+    EXPECT_TRUE(std::equal(model.begin() + in.StringFree + 1, model.begin() + in.StringTop + 1,
+                           in.ws.data() + in.StringFree + 1));
+    for (uint16_t d : descs) EXPECT_EQ(in.ws.word(d + 1), model[d + 1] | model[d + 2] << 8) << d;
+  }
 }
 
 TEST_F(StringsTest, CollectionAfterConcatenationLoopMatchesAFreshStart) {
