@@ -98,6 +98,9 @@ struct DecodedStatements {
   DecodedTable<DecodedIf, 512> ifs;
   DecodedTable<DecodedEnd, 256> ends;
   DecodedTable<DecodedStatement, 1024> statements;
+  // IF's branches, keyed by their THEN, GOTO or ELSE token: the statement that runs, or with no
+  // handler a jump to a line (its pointer in the constant holder, TextPtr on the target).
+  DecodedTable<DecodedStatement, 512> branches;
 };
 
 }  // namespace tarvic

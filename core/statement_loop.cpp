@@ -76,16 +76,7 @@ void dispatch(Interp& in, uint8_t c) {
 void run_statement(Interp& in) {
   const uint16_t key = in.TextPtr;
   if (const DecodedStatement* d = in.Decoded.statements.find(key, in.ProgramGeneration)) {
-    in.TextPtr = d->text;
-    in.LastFetch = d->last_fetch;
-    if (d->constant) {
-      ConstHolder& k = in.Const;
-      k.code = d->const_code;
-      k.type = d->const_value.type;
-      k.value = d->const_value;
-      k.word = d->const_word;
-      k.after = d->const_after;
-    }
+    resume_fetch(in, *d);
     d->handler(in);
     return;
   }
@@ -95,15 +86,7 @@ void run_statement(Interp& in) {
   StatementHandler h = resolve(in, c);
   if (decodable(in, key) && !first_constant) {
     DecodedStatement& d = in.Decoded.statements.claim(key);
-    d.text = in.TextPtr;
-    d.last_fetch = in.LastFetch;
-    d.constant = is_constant(in.ws.byte(in.LastFetch)) && in.LastFetch != key;
-    if (d.constant) {
-      d.const_code = in.Const.code;
-      d.const_value = in.Const.value;
-      d.const_word = in.Const.word;
-      d.const_after = in.Const.after;
-    }
+    keep_fetch(in, d);
     d.handler = h;
     d.generation = in.ProgramGeneration;
   }
@@ -163,6 +146,22 @@ void statement_loop(Interp& in) {
 }
 
 }  // namespace
+
+StatementHandler resolve_statement(Interp& in, uint8_t c) {
+  return resolve(in, c);
+}
+
+void keep_fetch(const Interp& in, DecodedStatement& d) {
+  d.text = in.TextPtr;
+  d.last_fetch = in.LastFetch;
+  d.constant = is_constant(in.ws.byte(in.LastFetch));
+  if (d.constant) {
+    d.const_code = in.Const.code;
+    d.const_value = in.Const.value;
+    d.const_word = in.Const.word;
+    d.const_after = in.Const.after;
+  }
+}
 
 void request_stop(Interp& in, StopKind kind) {
   in.Stop = kind;
