@@ -1,13 +1,15 @@
-// Micro-benchmarks of the numeric core: the operations the evaluator runs per operator, and
-// the number <-> text conversions of PRINT and the tokenizer.
+// Micro-benchmarks of the numeric core: the operations the evaluator runs per operator, the
+// math functions, and the number <-> text conversions of PRINT and the tokenizer.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/values/math_reference.h"
 #include "values/arith_double.h"
 #include "values/arith_single.h"
+#include "values/math.h"
 #include "values/number_text.h"
 
 namespace tarvic {
@@ -45,6 +47,61 @@ BENCHMARK(binary_op<Single, single_div>)->Name("single_div");
 BENCHMARK(binary_op<Double, double_add>)->Name("double_add");
 BENCHMARK(binary_op<Double, double_mul>)->Name("double_mul");
 BENCHMARK(binary_op<Double, double_div>)->Name("double_div");
+
+// The math functions on arguments of 2^-4 .. 2^7 in magnitude, both signs (SQR and LOG take
+// the magnitude): the ranges programs use. The reference_ rows are the code they replaced
+// (tests/values/math_reference.cpp), for the comparison.
+template <class T>
+std::vector<T> math_operands(uint64_t seed, bool positive) {
+  constexpr int kBits = sizeof(T) * 8;
+  std::vector<T> v = operands<T>(kBits, seed);
+  for (T& x : v) {
+    using Bits = decltype(x.bits);
+    const Bits e = 124 + (x.bits >> (kBits - 8)) % 11;
+    x.bits = (x.bits & ((Bits{1} << (kBits - 8)) - 1)) | (e << (kBits - 8));
+    if (positive) x.bits &= ~(Bits{1} << (kBits - 9));
+  }
+  return v;
+}
+
+template <class T, Res<T> (*F)(T), bool kPositive = false>
+void math_fn(benchmark::State& state) {
+  const std::vector<T> v = math_operands<T>(4, kPositive);
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(F(v[i]));
+    i = (i + 1) & (kOperands - 1);
+  }
+}
+
+BENCHMARK(math_fn<Single, math_sqr, true>)->Name("single_sqr");
+BENCHMARK(math_fn<Single, math_sin>)->Name("single_sin");
+BENCHMARK(math_fn<Single, math_cos>)->Name("single_cos");
+BENCHMARK(math_fn<Single, math_tan>)->Name("single_tan");
+BENCHMARK(math_fn<Single, math_atn>)->Name("single_atn");
+BENCHMARK(math_fn<Single, math_log, true>)->Name("single_log");
+BENCHMARK(math_fn<Single, math_exp>)->Name("single_exp");
+BENCHMARK(math_fn<Double, math_sqr, true>)->Name("double_sqr");
+BENCHMARK(math_fn<Double, math_sin>)->Name("double_sin");
+BENCHMARK(math_fn<Double, math_cos>)->Name("double_cos");
+BENCHMARK(math_fn<Double, math_tan>)->Name("double_tan");
+BENCHMARK(math_fn<Double, math_atn>)->Name("double_atn");
+BENCHMARK(math_fn<Double, math_log, true>)->Name("double_log");
+BENCHMARK(math_fn<Double, math_exp>)->Name("double_exp");
+BENCHMARK(math_fn<Single, math_reference::math_sqr, true>)->Name("reference_single_sqr");
+BENCHMARK(math_fn<Single, math_reference::math_sin>)->Name("reference_single_sin");
+BENCHMARK(math_fn<Single, math_reference::math_cos>)->Name("reference_single_cos");
+BENCHMARK(math_fn<Single, math_reference::math_tan>)->Name("reference_single_tan");
+BENCHMARK(math_fn<Single, math_reference::math_atn>)->Name("reference_single_atn");
+BENCHMARK(math_fn<Single, math_reference::math_log, true>)->Name("reference_single_log");
+BENCHMARK(math_fn<Single, math_reference::math_exp>)->Name("reference_single_exp");
+BENCHMARK(math_fn<Double, math_reference::math_sqr, true>)->Name("reference_double_sqr");
+BENCHMARK(math_fn<Double, math_reference::math_sin>)->Name("reference_double_sin");
+BENCHMARK(math_fn<Double, math_reference::math_cos>)->Name("reference_double_cos");
+BENCHMARK(math_fn<Double, math_reference::math_tan>)->Name("reference_double_tan");
+BENCHMARK(math_fn<Double, math_reference::math_atn>)->Name("reference_double_atn");
+BENCHMARK(math_fn<Double, math_reference::math_log, true>)->Name("reference_double_log");
+BENCHMARK(math_fn<Double, math_reference::math_exp>)->Name("reference_double_exp");
 
 template <class T>
 void free_format(benchmark::State& state) {

@@ -3,6 +3,7 @@
 
 #include "values/arith_double.h"
 #include "values/arith_single.h"
+#include "values/math_poly.h"
 
 namespace tarvic {
 namespace {
@@ -25,8 +26,19 @@ ExponentShape shape_of(T y) {
   return {integral, e <= 152, e <= 152 ? static_cast<uint32_t>(m >> shift) : 0};
 }
 
-template <int kBits, class T, class Mul, class Div>
-Res<T> power(T x, T y, T one, T largest, Mul mul, Div div) {
+// The multiplications inline: the single ones (host binary32 where exact) and the double ones
+// of the math functions' polynomial steps, both bit for bit those of the arithmetic.
+struct SinglePowerOps {
+  static SingleResult mul(Single a, Single b) { return single_mul(a, b); }
+  static SingleResult div(Single a, Single b) { return single_div(a, b); }
+};
+struct DoublePowerOps {
+  static DoubleResult mul(Double a, Double b) { return math_detail::fast_double::mul(a, b); }
+  static DoubleResult div(Double a, Double b) { return double_div(a, b); }
+};
+
+template <int kBits, class Ops, class T>
+Res<T> power(T x, T y, T one, T largest) {
   if (is_zero(y)) return {one};
   if (is_zero(x)) {
     if (is_negative(y)) return {largest, NumStatus::DivisionByZero};
@@ -38,20 +50,25 @@ Res<T> power(T x, T y, T one, T largest, Mul mul, Div div) {
   }
   if (!s.integral || !s.below_2_24 || s.magnitude >= 32768) return {T{}, NumStatus::NeedsExpLog};
   // Every square formed is multiplied in later, so the first failure of any step is the
-  // status of the whole; each step goes on with the value the failed one left.
+  // status of the whole; each step goes on with the value the failed one left. The first
+  // factor taken in is 1 * base, which is base itself, exactly.
   NumStatus status = NumStatus::Ok;
   auto step = [&status](Res<T> r) {
     if (status == NumStatus::Ok) status = r.status;
     return r.value;
   };
   T result = one, base = x;
+  bool first = true;
   for (uint32_t n = s.magnitude;;) {
-    if (n & 1) result = step(mul(result, base));
+    if (n & 1) {
+      result = first ? base : step(Ops::mul(result, base));
+      first = false;
+    }
     n >>= 1;
     if (n == 0) break;
-    base = step(mul(base, base));
+    base = step(Ops::mul(base, base));
   }
-  if (is_negative(y)) result = step(div(one, result));
+  if (is_negative(y)) result = step(Ops::div(one, result));
   return {result, status};
 }
 
@@ -65,11 +82,11 @@ bool negative_power(T x, T y) {
 }  // namespace
 
 SingleResult single_power(Single x, Single y) {
-  return power<24>(x, y, kSingleOne, single_largest(false), single_mul, single_div);
+  return power<24, SinglePowerOps>(x, y, kSingleOne, single_largest(false));
 }
 
 DoubleResult double_power(Double x, Double y) {
-  return power<56>(x, y, kDoubleOne, double_largest(false), double_mul, double_div);
+  return power<56, DoublePowerOps>(x, y, kDoubleOne, double_largest(false));
 }
 
 bool power_is_negative(Single x, Single y) {

@@ -3,6 +3,7 @@
 // doubles: Taylor series where they reach full precision over the reduced range, and the
 // stored odd series for ATN.
 #include <array>
+#include <cmath>
 
 #include "values/arith_double.h"
 #include "values/math.h"
@@ -108,23 +109,17 @@ DoubleResult sine_of_quarter(const math_detail::QuarterTurn& q, bool negate) {
   return {negate ? double_negate(v) : v, tr.status};
 }
 
-// The 57-bit root of the (odd exponent: halved) mantissa by the restoring method, rounded by
-// its last bit.
+// The 57-bit root of the (odd exponent: halved) mantissa, rounded by its last bit. The root is
+// floor(sqrt(n)) for n below 2^115: the host's long double square root of n comes within a unit
+// of it, and integer squares settle it.
 DoubleResult square_root(Double x) {
   using u128 = unsigned __int128;
   const int e = static_cast<int>(exponent(x)) - 128;
   const bool odd = (e & 1) != 0;
   const u128 n = u128{mantissa(x)} << (odd ? 57 : 58);
-  u128 rem = 0, root = 0;
-  for (int i = 56; i >= 0; --i) {
-    rem = (rem << 2) | ((n >> (2 * i)) & 3);
-    const u128 trial = (root << 2) | 1;
-    root <<= 1;
-    if (rem >= trial) {
-      rem -= trial;
-      root |= 1;
-    }
-  }
+  u128 root = static_cast<uint64_t>(std::sqrt(static_cast<long double>(n)));
+  while (root * root > n) --root;
+  while ((root + 1) * (root + 1) <= n) ++root;
   auto m = static_cast<uint64_t>((root + 1) >> 1);
   int half = (odd ? e + 1 : e) / 2;
   if (m >> 56) {

@@ -235,9 +235,17 @@ SingleResult math_exp(Single x) {
     return {single_largest(false), NumStatus::Overflow};
   }
   if (below_power_of_two(y, 24)) return {kSingleOne};
-  const Single n = single_int(y);
-  const Single p = math_detail::exp2_polynomial(single_sub(y, n).value);
-  return scale_by_power_of_two(p, single_to_int(n).value);
+  // n = INT(y) and f = y - n on binary32: 2^-24 <= |y| < 128, so y is a normal binary32, n
+  // fits an int, and y - n is a normal operation (operands under 25 places apart) or exactly 0.
+  const float h = host_of(y);
+  int n = static_cast<int>(h);
+  if (static_cast<float>(n) > h) --n;
+  const float f = h - static_cast<float>(n);
+  Single fs;
+  if (f != 0.0f && !from_host_float(f, fs))
+    fs = single_sub(y, int_to_single(static_cast<int16_t>(n))).value;
+  const Single p = math_detail::exp2_polynomial(fs);
+  return scale_by_power_of_two(p, n);
 }
 
 }  // namespace tarvic

@@ -535,6 +535,83 @@ Single exp2_polynomial(Single f) {
   return single_set::exp2_polynomial(f);
 }
 
+// ---- values/arith_power.cpp ----
+namespace power_set {
+namespace {
+
+// How an exponent stands: integral or not, and |y| when it is below 2^24.
+struct ExponentShape {
+  bool integral = false;
+  bool below_2_24 = false;
+  uint32_t magnitude = 0;
+};
+
+template <int kBits, class T>
+ExponentShape shape_of(T y) {
+  const unsigned e = exponent(y);
+  const auto m = mantissa(y);
+  if (e >= 128 + kBits) return {true, false, 0};
+  if (e <= 128) return {false, e == 0, 0};  // zero, or a fraction below 1
+  const unsigned shift = 128 + kBits - e;
+  const bool integral = (m & ((decltype(m){1} << shift) - 1)) == 0;
+  return {integral, e <= 152, e <= 152 ? static_cast<uint32_t>(m >> shift) : 0};
+}
+
+template <int kBits, class T, class Mul, class Div>
+Res<T> power(T x, T y, T one, T largest, Mul mul, Div div) {
+  if (is_zero(y)) return {one};
+  if (is_zero(x)) {
+    if (is_negative(y)) return {largest, NumStatus::DivisionByZero};
+    return {};
+  }
+  const ExponentShape s = shape_of<kBits>(y);
+  if (is_negative(x) && !(s.integral && s.below_2_24)) {
+    return {T{}, NumStatus::IllegalFunctionCall};
+  }
+  if (!s.integral || !s.below_2_24 || s.magnitude >= 32768) return {T{}, NumStatus::NeedsExpLog};
+  // Every square formed is multiplied in later, so the first failure of any step is the
+  // status of the whole; each step goes on with the value the failed one left.
+  NumStatus status = NumStatus::Ok;
+  auto step = [&status](Res<T> r) {
+    if (status == NumStatus::Ok) status = r.status;
+    return r.value;
+  };
+  T result = one, base = x;
+  for (uint32_t n = s.magnitude;;) {
+    if (n & 1) result = step(mul(result, base));
+    n >>= 1;
+    if (n == 0) break;
+    base = step(mul(base, base));
+  }
+  if (is_negative(y)) result = step(div(one, result));
+  return {result, status};
+}
+
+template <int kBits, class T>
+bool negative_power(T x, T y) {
+  if (!is_negative(x)) return false;
+  const ExponentShape s = shape_of<kBits>(y);
+  return s.integral && s.below_2_24 && (s.magnitude & 1);
+}
+
+}  // namespace
+
+SingleResult single_power(Single x, Single y) {
+  return power<24>(x, y, kSingleOne, single_largest(false), single_mul, single_div);
+}
+
+DoubleResult double_power(Double x, Double y) {
+  return power<56>(x, y, kDoubleOne, double_largest(false), double_mul, double_div);
+}
+
+bool power_is_negative(Single x, Single y) {
+  return negative_power<24>(x, y);
+}
+bool power_is_negative(Double x, Double y) {
+  return negative_power<56>(x, y);
+}
+}  // namespace power_set
+
 // ---- values/math_number.cpp ----
 namespace {
 
@@ -564,14 +641,14 @@ Res<T> apply(MathFunction f, T x) {
 SingleResult power_by_logarithm(Single x, Single y) {
   const SingleResult l = math_reference::math_log(single_abs(x));
   const SingleResult r = math_reference::math_exp(single_mul(y, l.value).value);
-  if (!power_is_negative(x, y)) return r;
+  if (!power_set::power_is_negative(x, y)) return r;
   return {single_negate(r.value), r.status};
 }
 
 DoubleResult power_by_logarithm(Double x, Double y) {
   const DoubleResult l = math_reference::math_log(double_abs(x));
   const DoubleResult r = math_reference::math_exp(double_mul(y, l.value).value);
-  if (!power_is_negative(x, y)) return r;
+  if (!power_set::power_is_negative(x, y)) return r;
   return {double_negate(r.value), r.status};
 }
 
@@ -579,9 +656,9 @@ template <class T>
 Res<T> power_of(T x, T y) {
   Res<T> r;
   if constexpr (sizeof(T) == sizeof(Single)) {
-    r = single_power(x, y);
+    r = power_set::single_power(x, y);
   } else {
-    r = double_power(x, y);
+    r = power_set::double_power(x, y);
   }
   if (r.status != NumStatus::NeedsExpLog) return r;
   return power_by_logarithm(x, y);

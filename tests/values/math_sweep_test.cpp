@@ -191,6 +191,18 @@ TEST(MathSweep, WrappersAndPowerMatchTheReference) {
       ADD_FAILURE() << "power, case " << i;
     }
   }
+  // Integral exponents go by squaring: small ones, and up to the limit of 32767.
+  for (int i = 0; i < 20000; ++i) {
+    const bool dp = i & 1;
+    const Number x = number_argument(g);
+    const uint64_t r = g.next();
+    const auto n = static_cast<int16_t>(r & 1 ? static_cast<int>(r >> 8 & 63) - 31
+                                              : static_cast<int>(r >> 8 & 0xFFFF) - 32768);
+    const Number y = Number::integer(n);
+    if (!same(num_power(x, y, dp), math_reference::num_power(x, y, dp)) && ++failures <= 5) {
+      ADD_FAILURE() << "power to " << n << ", case " << i;
+    }
+  }
   // Fractional and large exponents go through LOG and EXP.
   for (float b : {2.0f, 0.5f, 10.0f, 1.0001f, 3.7f, 1e10f, 1e-10f}) {
     for (float e : {0.5f, -0.5f, 1.5f, 2.25f, 40000.0f, -40000.0f, 1e-7f, 33.3f}) {
