@@ -17,30 +17,57 @@ namespace tarvic {
 
 namespace {
 
-void write_text(Interp& in, const std::string& s) {
-  dev_write_chars(in, reinterpret_cast<const uint8_t*>(s.data()), s.size());
-}
+// Text waiting to be written on the channel: a field's text and the literal text after it go
+// out together, before the next value is evaluated and before any error the statement raises,
+// so that what is written, and when, is as character by character.
+class Waiting {
+ public:
+  explicit Waiting(Interp& in) : in_(in) {}
+  void add(const uint8_t* p, size_t n) {
+    if (len_ + n > sizeof text_) write();
+    if (n > sizeof text_) return dev_write_chars(in_, p, n);
+    std::memcpy(text_ + len_, p, n);
+    len_ += n;
+  }
+  void add(uint8_t c) { add(&c, 1); }
+  void write() {
+    if (len_ == 0) return;
+    dev_write_chars(in_, text_, len_);
+    len_ = 0;
+  }
+  [[noreturn]] void fail(Err e) {
+    write();
+    raise_error(e);
+  }
 
-void write_numeric(Interp& in, const UsingField& field, const Value& v) {
+ private:
+  Interp& in_;
+  uint8_t text_[512];
+  size_t len_ = 0;
+};
+
+void write_numeric(Interp& in, Waiting& out, const UsingField& field, const Value& v) {
   if (field.before + field.after >= kMaxFieldPositions) raise_error(Err::IllegalFunctionCall);
   if (v.is_string()) raise_error(Err::TypeMismatch);
-  write_text(in, format_field(v.num, field, static_cast<char>(in.CurrencyChar)));
+  const std::string text = format_field(v.num, field, static_cast<char>(in.CurrencyChar));
+  out.add(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-void write_string(Interp& in, const UsingPiece& piece, const Value& v) {
+void write_string(Interp& in, Waiting& out, const UsingPiece& piece, const Value& v) {
   if (!v.is_string()) raise_error(Err::TypeMismatch);
   StringDesc s = string_at(in, v.desc);
   size_t shown =
       piece.kind == UsingPieceKind::StringAll || s.len < piece.width ? s.len : piece.width;
+  // The string's bytes are written from where they are (they may be in the channel's buffer
+  // itself, read as they are stored).
+  out.write();
   if (s.addr + shown <= 0x10000u) {
     dev_write_chars(in, in.ws.data() + s.addr, shown);
   } else {
     for (size_t i = 0; i < shown; ++i) dev_write_char(in, in.ws.byte(s.addr + i));
   }
-  if (piece.kind == UsingPieceKind::String && shown < piece.width) {
-    uint8_t blanks[256];
-    std::memset(blanks, ' ', piece.width - shown);
-    dev_write_chars(in, blanks, piece.width - shown);
+  for (size_t i = shown; piece.kind == UsingPieceKind::String && i < piece.width; ++i) {
+    out.add(' ');
   }
   string_free_temp(in, v.desc);
 }
@@ -56,12 +83,13 @@ struct UsingList {
 };
 
 // One value into its field, then the separator after it.
-void fill_field(Interp& in, const UsingPiece& piece, UsingList& list) {
+void fill_field(Interp& in, Waiting& out, const UsingPiece& piece, UsingList& list) {
+  out.write();
   Value v = eval_expr(in);
   if (piece.kind == UsingPieceKind::Numeric) {
-    write_numeric(in, piece.field, v);
+    write_numeric(in, out, piece.field, v);
   } else {
-    write_string(in, piece, v);
+    write_string(in, out, piece, v);
   }
   uint8_t c = current_char(in);
   if (c == ';' || c == ',') {
@@ -70,38 +98,27 @@ void fill_field(Interp& in, const UsingPiece& piece, UsingList& list) {
   } else if (is_statement_end(c)) {
     list.more = false;
   } else {
-    raise_error(Err::Syntax);
+    out.fail(Err::Syntax);
   }
 }
 
 // One pass over the format. True when the format is to be used again: values remain and the
 // pass took at least one (a pass that took none is error 5).
-bool using_pass(Interp& in, const UsingFormat& fmt, UsingList& list) {
+bool using_pass(Interp& in, Waiting& out, const UsingFormat& fmt, UsingList& list) {
   bool took_value = false;
-  // Literal text is gathered and written before the next value is evaluated (which may fail)
-  // and at the end of the pass: the output and its order are as character by character.
-  uint8_t text[sizeof fmt.text];
-  size_t waiting = 0;
-  auto write_waiting = [&] {
-    if (waiting == 0) return;
-    dev_write_chars(in, text, waiting);
-    waiting = 0;
-  };
   for (size_t pos = 0; pos < fmt.len;) {
     UsingPiece piece = scan_using_piece(fmt.text, fmt.len, pos, in.CurrencyChar);
     pos += piece.length;
     if (piece.kind == UsingPieceKind::Literal) {
-      text[waiting++] = piece.ch;
+      out.add(piece.ch);
       continue;
     }
-    write_waiting();
     if (!list.more) return false;  // a field after the last value ends the statement
-    fill_field(in, piece, list);
+    fill_field(in, out, piece, list);
     took_value = true;
   }
-  write_waiting();
   if (!list.more) return false;
-  if (!took_value) raise_error(Err::IllegalFunctionCall);
+  if (!took_value) out.fail(Err::IllegalFunctionCall);
   return true;
 }
 
@@ -120,8 +137,10 @@ void print_using(Interp& in) {
   in.ws.copy_out(fmt.text, f.addr, f.len);
 
   UsingList list;
-  while (using_pass(in, fmt, list)) {
+  Waiting out(in);
+  while (using_pass(in, out, fmt, list)) {
   }
+  out.write();
   if (!list.ends_with_sep) dev_newline(in);
   string_free_temp(in, fmt_desc);
 }

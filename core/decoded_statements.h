@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/statement_table.h"
 #include "values/value.h"
 
 namespace tarvic {
@@ -59,6 +60,19 @@ struct DecodedEnd {
   uint16_t end = 0;
 };
 
+// A statement as the loop dispatches it: its handler, and where the fetches of its keyword and
+// of what follows left TextPtr, LastFetch and, when they read a constant, the constant holder.
+struct DecodedStatement {
+  uint32_t generation = 0;
+  uint16_t pos = 0;  // TextPtr before the statement's first fetch
+  uint16_t text = 0, last_fetch = 0;
+  bool constant = false;  // the fetch read a constant: the holder's fields below
+  uint8_t const_code = 0;
+  uint16_t const_word = 0, const_after = 0;
+  Number const_value;
+  StatementHandler handler = nullptr;
+};
+
 template <class T, unsigned N>
 struct DecodedTable {
   static_assert((N & (N - 1)) == 0, "a power of two");
@@ -83,6 +97,10 @@ struct DecodedStatements {
   DecodedTable<DecodedNext, 512> nexts;
   DecodedTable<DecodedIf, 512> ifs;
   DecodedTable<DecodedEnd, 256> ends;
+  DecodedTable<DecodedStatement, 1024> statements;
+  // IF's branches, keyed by their THEN, GOTO or ELSE token: the statement that runs, or with no
+  // handler a jump to a line (its pointer in the constant holder, TextPtr on the target).
+  DecodedTable<DecodedStatement, 512> branches;
 };
 
 }  // namespace tarvic

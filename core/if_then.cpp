@@ -11,13 +11,41 @@ namespace tarvic {
 
 namespace {
 
-// The branch taken: a line reference is a jump, anything else runs as statements.
-void run_branch(Interp& in) {
-  uint8_t c = current_char(in);
-  if (c == cst::LineNumber || c == cst::LinePointer)
+// The branch after the THEN, GOTO or ELSE token at `token`: a line reference is a jump (after
+// GOTO nothing else may follow), anything else runs as a statement. Its fetches and the jump are
+// decoded once.
+void take_branch(Interp& in, uint16_t token, bool jump_only) {
+  const uint32_t generation = in.ProgramGeneration;
+  if (const DecodedStatement* d = in.Decoded.branches.find(token, generation)) {
+    resume_fetch(in, *d);
+    if (d->handler) d->handler(in);
+    return;
+  }
+  in.TextPtr = token;
+  const uint8_t c = next_char(in);
+  const bool keep = decodable(in, token);
+  if (jump_only || c == cst::LineNumber || c == cst::LinePointer) {
     jump_to_line(in);
-  else
+    if (keep && c == cst::LinePointer && generation == in.ProgramGeneration) {
+      DecodedStatement& d = in.Decoded.branches.claim(token);
+      keep_fetch(in, d);
+      d.generation = generation;
+    }
+    return;
+  }
+  if (c == ':' || c == 0) return;  // an empty branch
+  if (is_constant(c)) {
     execute_statement(in);
+    return;
+  }
+  StatementHandler h = resolve_statement(in, c);
+  if (keep) {
+    DecodedStatement& d = in.Decoded.branches.claim(token);
+    keep_fetch(in, d);
+    d.handler = h;
+    d.generation = generation;
+  }
+  h(in);
 }
 
 // The position just after the ELSE that closes this IF, or the end of the line. Nested IFs
@@ -50,11 +78,7 @@ void stmt_if(Interp& in) {
   if (c == ',') c = next_char(in);
   if (c != tok::Then && c != tok::Goto) raise_error(Err::Syntax);
   if (truth) {
-    next_char(in);
-    if (c == tok::Goto)
-      jump_to_line(in);
-    else
-      run_branch(in);
+    take_branch(in, in.LastFetch, c == tok::Goto);
     return;
   }
   // A false condition goes on after the matching ELSE, or at the line's end: found once.
@@ -77,9 +101,7 @@ void stmt_if(Interp& in) {
     in.TextPtr = p;
     return;
   }
-  in.TextPtr = static_cast<uint16_t>(p - 1);
-  next_char(in);
-  run_branch(in);
+  take_branch(in, static_cast<uint16_t>(p - 1), false);
 }
 
 void stmt_else(Interp& in) {

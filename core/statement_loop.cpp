@@ -38,21 +38,23 @@ constexpr uint8_t kPrefixExtStatement = 0xFE, kPrefixFunction = 0xFF;
   return detail::fetch_from(in, p);
 }
 
-void dispatch(Interp& in, uint8_t c) {
+// The handler of the statement whose first byte c was just fetched, with TextPtr moved past its
+// keyword as the handler expects (REM, DATA and an assignment stay on their first byte).
+StatementHandler resolve(Interp& in, uint8_t c) {
   const StatementTables& t = statement_tables();
-  if (c == 0x8F || c == 0x84) {
-    t.one[c - 0x81](in);  // REM and DATA read their raw text from the token on
-  } else if (c >= 0x81 && c <= 0xCA) {
+  if (c == 0x8F || c == 0x84) return t.one[c - 0x81];  // REM and DATA read their raw text
+  if (c >= 0x81 && c <= 0xCA) {
     loop_next_char(in);
-    t.one[c - 0x81](in);
-  } else if (c < 0x80) {
-    t.let(in);  // an assignment without LET: TextPtr stays on the name
-  } else if (c == kPrefixExtStatement) {
+    return t.one[c - 0x81];
+  }
+  if (c < 0x80) return t.let;  // an assignment without LET: TextPtr stays on the name
+  if (c == kPrefixExtStatement) {
     uint8_t code = in.ws.byte(++in.TextPtr);
     if (code < 0x81 || code > 0xAB) raise_error(Err::Syntax);
     next_char(in);
-    t.ext[code - 0x81](in);
-  } else if (c == kPrefixFunction) {
+    return t.ext[code - 0x81];
+  }
+  if (c == kPrefixFunction) {
     uint8_t code = in.ws.byte(++in.TextPtr);
     StatementHandler h = code == 0x83   ? t.mid
                          : code == 0xA0 ? t.pen
@@ -60,10 +62,35 @@ void dispatch(Interp& in, uint8_t c) {
                                         : nullptr;
     if (!h) raise_error(Err::Syntax);
     next_char(in);
-    h(in);
-  } else {
-    raise_error(Err::Syntax);
+    return h;
   }
+  raise_error(Err::Syntax);
+}
+
+void dispatch(Interp& in, uint8_t c) {
+  resolve(in, c)(in);
+}
+
+// The statement at TextPtr (the byte before its first fetch) from its decoded form, made the
+// first time it runs from program text: the fetches and the table walk are done once.
+void run_statement(Interp& in) {
+  const uint16_t key = in.TextPtr;
+  if (const DecodedStatement* d = in.Decoded.statements.find(key, in.ProgramGeneration)) {
+    resume_fetch(in, *d);
+    d->handler(in);
+    return;
+  }
+  uint8_t c = loop_next_char(in);
+  if (c == ':' || c == 0) return;
+  const bool first_constant = is_constant(c);
+  StatementHandler h = resolve(in, c);
+  if (decodable(in, key) && !first_constant) {
+    DecodedStatement& d = in.Decoded.statements.claim(key);
+    keep_fetch(in, d);
+    d.handler = h;
+    d.generation = in.ProgramGeneration;
+  }
+  h(in);
 }
 
 void trace_line(Interp& in) {
@@ -110,9 +137,7 @@ void statement_loop(Interp& in) {
     } else if (c != ':') {
       raise_error(Err::Syntax);  // a statement did not end where it should
     }
-    c = loop_next_char(in);
-    if (c == ':' || c == 0) continue;
-    dispatch(in, c);
+    run_statement(in);
     if (in.Stop != StopKind::None) break;
   }
   StopKind kind = in.Stop;
@@ -121,6 +146,22 @@ void statement_loop(Interp& in) {
 }
 
 }  // namespace
+
+StatementHandler resolve_statement(Interp& in, uint8_t c) {
+  return resolve(in, c);
+}
+
+void keep_fetch(const Interp& in, DecodedStatement& d) {
+  d.text = in.TextPtr;
+  d.last_fetch = in.LastFetch;
+  d.constant = is_constant(in.ws.byte(in.LastFetch));
+  if (d.constant) {
+    d.const_code = in.Const.code;
+    d.const_value = in.Const.value;
+    d.const_word = in.Const.word;
+    d.const_after = in.Const.after;
+  }
+}
 
 void request_stop(Interp& in, StopKind kind) {
   in.Stop = kind;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/statement_table.h"
+
 namespace tarvic {
 struct Interp;
 
@@ -20,6 +22,15 @@ void run_statements(Interp& in, uint16_t ptr);
 // Runs the statement whose first significant byte is the current character (after THEN or
 // ELSE); an empty statement does nothing.
 void execute_statement(Interp& in);
+
+// The handler of the statement whose first significant byte c was just fetched, with TextPtr
+// past its keyword as the handler expects (error 2 for a byte that starts no statement).
+StatementHandler resolve_statement(Interp& in, uint8_t c);
+
+// A decoded form's record of where the fetches left the text pointer, LastFetch and, when the
+// last fetch read a constant, the constant holder; and putting them back as those fetches would.
+struct DecodedStatement;
+void keep_fetch(const Interp& in, DecodedStatement& d);
 
 // Asks the loop to stop after the current statement (END, STOP, the break key).
 void request_stop(Interp& in, StopKind kind);

@@ -3,6 +3,7 @@
 // the end of the data or a Ctrl-Z, and every sequential file written ends with one Ctrl-Z.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/error.h"
 #include "core/interp.h"
@@ -236,28 +237,42 @@ void disk_write_char(FileBlock& f, uint8_t c) {
 }  // namespace
 
 void disk_write_chars(FileBlock& f, const uint8_t* p, size_t n) {
-  if (f.mode() == kRandomMode || f.mode() == kInputMode) {
+  if (n == 0) return;
+  if (f.mode() == kRandomMode || f.mode() == kInputMode || f.at() > 0x10000u - fb::kRecordBuffer) {
     for (size_t i = 0; i < n; ++i) disk_write_char(f, p[i]);
     return;
   }
   // store_sequential's steps with the fields held in locals: they are written back before every
   // flush (which reads them, and which may fail) and at the end, as the byte-by-byte path leaves
-  // them.
-  Interp& in = f.interp();
-  uint8_t* buffer = in.ws.data() + f.seq_buffer();
-  const uint8_t width = f.byte(fb::kWidth);
-  uint16_t pos = f.word(fb::kBufferPos);
-  uint32_t at = f.dword(fb::kFilePos), size = f.dword(fb::kFileSize);
-  uint8_t column = f.byte(fb::kColumn);
+  // them. The entry's fields are read and written straight at its bytes.
+  uint8_t* const e = f.interp().ws.data() + f.at();
+  auto get16 = [e](uint16_t off) {
+    uint16_t v;
+    std::memcpy(&v, e + off, 2);
+    return v;
+  };
+  auto get32 = [e](uint16_t off) {
+    uint32_t v;
+    std::memcpy(&v, e + off, 4);
+    return v;
+  };
+  uint8_t* const buffer = e + fb::kSeqBuffer;
+  const uint8_t width = e[fb::kWidth];
+  uint16_t pos = get16(fb::kBufferPos);
+  uint32_t at = get32(fb::kFilePos), size = get32(fb::kFileSize);
+  uint8_t column = e[fb::kColumn];
+  auto save = [&](uint8_t column_now) {
+    std::memcpy(e + fb::kBufferPos, &pos, 2);
+    e[fb::kDataState] = static_cast<uint8_t>(pos);
+    std::memcpy(e + fb::kFilePos, &at, 4);
+    std::memcpy(e + fb::kFileSize, &size, 4);
+    e[fb::kColumn] = column_now;
+  };
   auto store = [&](uint8_t c) __attribute__((always_inline)) {
     buffer[pos++] = c;
     if (++at > size) size = at;
     if (pos == kSeq) {
-      f.set_word(fb::kBufferPos, pos);
-      f.set_byte(fb::kDataState, static_cast<uint8_t>(pos));
-      f.set_dword(fb::kFilePos, at);
-      f.set_dword(fb::kFileSize, size);
-      f.set_byte(fb::kColumn, column);
+      save(column);
       flush_output(f);
       pos = 0;
     }
@@ -282,11 +297,7 @@ void disk_write_chars(FileBlock& f, const uint8_t* p, size_t n) {
       at += static_cast<uint32_t>(run);
       if (at > size) size = at;
       if (pos == kSeq) {
-        f.set_word(fb::kBufferPos, pos);
-        f.set_byte(fb::kDataState, static_cast<uint8_t>(pos));
-        f.set_dword(fb::kFilePos, at);
-        f.set_dword(fb::kFileSize, size);
-        f.set_byte(fb::kColumn, before);  // as store_sequential leaves it when a flush fails
+        save(before);  // the column as store_sequential leaves it when a flush fails
         flush_output(f);
         pos = 0;
       }
@@ -301,12 +312,7 @@ void disk_write_chars(FileBlock& f, const uint8_t* p, size_t n) {
       store(c);
     }
   }
-  if (n == 0) return;
-  f.set_word(fb::kBufferPos, pos);
-  f.set_byte(fb::kDataState, static_cast<uint8_t>(pos));
-  f.set_dword(fb::kFilePos, at);
-  f.set_dword(fb::kFileSize, size);
-  f.set_byte(fb::kColumn, column);
+  save(column);
 }
 
 namespace {

@@ -35,6 +35,7 @@ using namespace eval_ops;
 constexpr size_t kMaxDepth = 16;         // values pending at once in a decoded form
 constexpr size_t kMaxForms = 8192;       // forms kept for one program generation
 constexpr size_t kMaxOps = 200;          // operations in one form
+constexpr int kMaxLevels = 40;           // evaluator levels open at once in one form
 constexpr uint32_t kStackReserve = 222;  // stack_check(1)'s room: 2 * 1 + 220
 constexpr uintptr_t kHostMargin = 1u << 16;
 
@@ -156,6 +157,7 @@ class Decoder {
   const bool track_constant_;  // the holder's `after` was cleared: a load shows
   uint32_t charge_ = 0, peak_ = 0;
   size_t depth_ = 0;
+  int levels_ = 0;       // evaluator levels open
   int dyn_pending_ = 0;  // pending left operands whose size is not known
   enum class Quiet : uint8_t { Unknown, Clear, Set } quiet_ = Quiet::Unknown;
   bool reads_quiet_ = false;  // an operation that may read the overflow flag was recorded
@@ -230,6 +232,8 @@ class Decoder {
   }
 
   SType level(uint8_t prec) {
+    // Deep nesting is rare and is left to the text, whose levels guard the host stack.
+    if (++levels_ > kMaxLevels) throw Undecodable{};
     peak_ = std::max(peak_, charge_);
     charge_ += kEvalEntryBytes;
     SType t = operand();
@@ -253,6 +257,7 @@ class Decoder {
       t = binary(op, q, t);
     }
     charge_ -= kEvalEntryBytes;
+    --levels_;
     return t;
   }
 
@@ -519,6 +524,12 @@ Bind bind(Interp& in, DecodedForm& f, int skip) {
     if (v.array) {
       v.addr = find_array(in, v.name);
       if (v.addr == 0) return Bind::Absent;
+      const uint16_t dims = static_cast<uint16_t>(v.addr + entry_name_size(in, v.addr) + 2);
+      v.dims = in.ws.byte(dims);
+      for (uint32_t k = 0; k < v.dims && k < 4; ++k) {
+        v.sizes[k] = in.ws.word(static_cast<uint16_t>(dims + 1 + 2 * k));
+      }
+      v.first = static_cast<uint16_t>(dims + 1 + 2 * v.dims);
     } else {
       v.addr = find_simple_var(in, v.name);
     }
@@ -590,7 +601,17 @@ void store(Interp& in, uint16_t addr, const Value& v) {
 
 // The element the subscripts at top[1-count..0] select (the last one on top), as
 // element_address does with them on the machine stack.
-uint16_t element(const Interp& in, uint16_t e, uint8_t count, const Value* top) {
+uint16_t element(const Interp& in, const DecodedVar& v, uint8_t count, const Value* top) {
+  if (v.dims == count && count <= 4) {  // the shape read when the array was bound
+    uint32_t index = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+      uint32_t s = static_cast<uint16_t>(top[-static_cast<int>(k)].num.i);
+      if (s >= v.sizes[k]) raise_error(Err::SubscriptOutOfRange);
+      index = index * v.sizes[k] + s;
+    }
+    return static_cast<uint16_t>(v.first + index * static_cast<uint8_t>(v.type));
+  }
+  const uint16_t e = v.addr;
   uint16_t rest_at = static_cast<uint16_t>(e + entry_name_size(in, e));
   uint16_t dims = static_cast<uint16_t>(rest_at + 2);
   if (in.ws.byte(dims) != count) raise_error(Err::SubscriptOutOfRange);
@@ -605,8 +626,9 @@ uint16_t element(const Interp& in, uint16_t e, uint8_t count, const Value* top) 
   return static_cast<uint16_t>(first + index * in.ws.byte(e));
 }
 
+// v[0] stays unused: the empty stack's top points at it.
 union ValueStack {
-  Value v[kMaxDepth];
+  Value v[kMaxDepth + 1];
   ValueStack() {}
 };
 
@@ -614,7 +636,7 @@ union ValueStack {
 // set by ElemTarget). On an error the reader is put where the text evaluator has it.
 void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
   ValueStack stack;
-  Value* top = stack.v - 1;
+  Value* top = stack.v;
   const DecodedOp* ops = f.ops.data();
   try {
     for (;; ++pc) {
@@ -648,13 +670,13 @@ void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
         }
         case DOp::Elem: {
           const DecodedVar& v = f.vars[o.var];
-          uint16_t addr = element(in, v.addr, o.arg, top);
+          uint16_t addr = element(in, v, o.arg, top);
           top -= o.arg - 1;
           load(in, *top, addr, v.type);
           break;
         }
         case DOp::ElemTarget:
-          target = element(in, f.vars[o.var].addr, o.arg, top);
+          target = element(in, f.vars[o.var], o.arg, top);
           top -= o.arg;
           break;
         case DOp::Neg:

@@ -54,6 +54,11 @@ struct DecodedVar {
   ValueType type = ValueType::Single;
   bool by_table = false;  // no suffix: the type comes from TypeTable
   bool array = false;
+  // An array's shape, read when it is bound (the entry changes only with the stamp): the
+  // dimension count, the sizes (the last subscript's first) and the first element's address.
+  uint8_t dims = 0;
+  uint16_t sizes[4] = {};
+  uint16_t first = 0;
   VarName name;
 };
 

@@ -6,8 +6,10 @@
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
+#include "values/arith_integer.h"
 #include "values/arith_number.h"
 #include "values/arith_power.h"
+#include "values/eval_ops.h"
 #include "values/function_table.h"
 #include "values/math.h"
 #include "values/number_convert.h"
@@ -76,6 +78,17 @@ Number arith_binary(Interp& in, uint8_t op, const Number& a, const Number& b) {
     default:
       return checked(in, num_div(a, b));
   }
+}
+
+void eval_ops::arith_other(Interp& in, uint8_t op, Value& acc, const Value& right) {
+  if (acc.type == ValueType::Integer && right.type == ValueType::Integer && op != tok::Divide) {
+    // what num_add, num_sub and num_mul do with two integers, without their dispatch
+    NumResult r = op == tok::Plus    ? int_add(acc.num.i, right.num.i)
+                  : op == tok::Minus ? int_sub(acc.num.i, right.num.i)
+                                     : int_mul(acc.num.i, right.num.i);
+    return set_number(acc, checked(in, r));
+  }
+  set_number(acc, arith_binary(in, op, require_number(acc), require_number(right)));
 }
 
 int arith_compare(Interp& in, const Number& a, const Number& b) {

@@ -87,10 +87,12 @@ inline bool single_arith(Interp& in, uint8_t op, Value& acc, const Value& right)
   return true;
 }
 
-// + - * / on two numeric values (a string + is concatenation, handled by the caller).
+// + - * / on two numeric values (a string + is concatenation, handled by the caller). The
+// single case inline; the others out of line, which keeps the callers small.
+void arith_other(Interp& in, uint8_t op, Value& acc, const Value& right);
 inline void arith(Interp& in, uint8_t op, Value& acc, const Value& right) {
   if (single_arith(in, op, acc, right)) return;
-  set_number(acc, arith_binary(in, op, require_number(acc), require_number(right)));
+  arith_other(in, op, acc, right);
 }
 
 // ^'s left operand, before the right one is read: made single unless it is a double under /D.

@@ -223,6 +223,25 @@ const Case kCases[] = {
      "50 FOR B=A TO A-30 STEP -1: IF PEEK(B)=20 THEN POKE B,22: D=1: GOTO 10\n60 NEXT\nRUN\n",
      " 5"},
     {"ManyLoopsShareSlots", Mode::Input, nullptr, ""},
+    {"BranchesOfEveryKind", Mode::Input,
+     "10 FOR I=1 TO 3: IF I=2 THEN PRINT 5;: GOTO 20 ELSE PRINT I*10;\n20 NEXT\n"
+     "30 IF 1 THEN :\n35 IF 0 THEN 40 ELSE 40\n40 IF 1 THEN REM\n50 A$=\"q\": IF 1 THEN "
+     "MID$(A$,1)=\"z\"\n"
+     "60 ON ERROR GOTO 900: IF 1 THEN 1.5\n70 IF 1 GOTO PRINT\n80 END\n" HANDLER "RUN\nRUN\n",
+     "E 8  60 \nE 2  70"},
+    {"PrefixedStatementsInALoop", Mode::Input,
+     "10 A$=\"abc\": B$=\"....\"\n20 FOR I=1 TO 3: MID$(A$,I,1)=\"x\": LSET B$=STR$(I): PRINT "
+     "A$;B$;"
+     ": NEXT\nRUN\n",
+     "xxx 3"},
+    {"SyntaxErrorAtAStatementEnd", Mode::Input,
+     "10 ON ERROR GOTO 900\n20 FOR I=1 TO 3: X=1 Y: PRINT I;: NEXT\n30 END\n" HANDLER "RUN\n",
+     "E 2  20"},
+    {"PokeTurnsGosubIntoGoto", Mode::Input,
+     "10 N=N+1: IF N>2 THEN END\n20 GOSUB 100: PRINT \"back\";\n30 GOTO 10\n100 PRINT \"sub\";\n"
+     "110 IF N=2 THEN RETURN\n120 FOR A=0 TO 65000: IF PEEK(A)=141 AND PEEK(A+1)=32 AND "
+     "PEEK(A+2)<15 THEN POKE A,137: RETURN\n130 NEXT\nRUN\n",
+     "subbacksub"},
     {"ChainToAnotherProgram", Mode::Input,
      "10 OPEN \"O\",1,\"P2.BAS\"\n20 PRINT #1,\"10 FOR J=5 TO 7: PRINT J;: NEXT\"\n"
      "30 PRINT #1,\"20 IF J>7 THEN PRINT \";CHR$(34);\"ok\"\n40 CLOSE\n"
