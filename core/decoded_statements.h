@@ -52,6 +52,13 @@ struct DecodedIf {
   bool has_else = false;
 };
 
+// WHILE's condition position: where its partner WEND stands.
+struct DecodedWhile {
+  uint32_t generation = 0;
+  uint16_t pos = 0;  // the condition (just after the WHILE token)
+  uint16_t wend_pos = 0, wend_line = 0;
+};
+
 // A statement's terminator (":" or the line's end byte) from a position inside it: where RETURN
 // goes on after the GOSUB's line reference (the rest of an ON ... GOSUB list is passed).
 struct DecodedEnd {
@@ -97,6 +104,7 @@ struct DecodedStatements {
   DecodedTable<DecodedNext, 512> nexts;
   DecodedTable<DecodedIf, 512> ifs;
   DecodedTable<DecodedEnd, 256> ends;
+  DecodedTable<DecodedWhile, 128> whiles;
   DecodedTable<DecodedStatement, 1024> statements;
   // IF's branches, keyed by their THEN, GOTO or ELSE token: the statement that runs, or with no
   // handler a jump to a line (its pointer in the constant holder, TextPtr on the target).

@@ -1,5 +1,5 @@
-// WHILE and WEND. WHILE finds its WEND once per execution of the statement; each pass then
-// goes straight to the condition position kept in the frame.
+// WHILE and WEND. WHILE finds its WEND once per program generation (its decoded form); each
+// pass then goes straight to the condition position kept in the frame.
 #include "core/control_flow.h"
 #include "core/error.h"
 #include "core/statement_loop.h"
@@ -32,7 +32,18 @@ void test_condition(Interp& in, uint16_t cond, uint16_t endpos, uint16_t endline
 
 void stmt_while(Interp& in) {
   uint16_t cond = after_statement_token(in);
-  Partner wend = scan_for_partner(in, cond, LoopKind::WhileWend);
+  Partner wend;
+  if (const DecodedWhile* d = in.Decoded.whiles.find(cond, in.ProgramGeneration)) {
+    wend = {d->wend_pos, d->wend_line};
+  } else {
+    wend = scan_for_partner(in, cond, LoopKind::WhileWend);
+    if (decodable(in, cond)) {
+      DecodedWhile& n = in.Decoded.whiles.claim(cond);
+      n.wend_pos = wend.pos;
+      n.wend_line = wend.line;
+      n.generation = in.ProgramGeneration;
+    }
+  }
   if (uint16_t old = find_while_frame(in, wend.pos)) {
     in.SP = static_cast<uint16_t>(old + frame::kWhileSize);
   }

@@ -157,6 +157,11 @@ const Case kCases[] = {
     {"WhileWithoutWend", Mode::Input, "10 WHILE 1\n20 PRINT 1\nRUN\n", "WHILE without WEND"},
     {"WhileAroundFor", Mode::Input,
      "10 I=0: WHILE I<3: I=I+1: FOR J=1 TO 2: PRINT I*J;: NEXT: WEND: PRINT \"w\"\nRUN\n", "w"},
+    {"NestedWhilesEnteredOften", Mode::Input,
+     "10 FOR N=1 TO 50: I=0: WHILE I<3: I=I+1: J=0\n20 WHILE J<I: J=J+1: T=T+J: WEND\n30 WEND: "
+     "NEXT\n"
+     "40 PRINT T;FRE(0)>0\n50 WHILE 0: PRINT \"no\": WEND: PRINT \"end\"\nRUN\n",
+     " 500 -1 \nend"},
     {"ResumeRetriesTheFor", Mode::Input,
      "10 ON ERROR GOTO 100: DIM A(3): N=9\n20 FOR I=1 TO A(N): PRINT I;: NEXT\n30 PRINT \"end\"\n"
      "40 END\n100 PRINT \"E\";ERR;ERL: N=2: A(2)=3: RESUME\nRUN\n",
