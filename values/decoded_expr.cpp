@@ -479,9 +479,12 @@ bool decode(Interp& in, DecodedForm& f, DecodedForm::Kind kind) {
 }
 
 void reset_cache(DecodedCache& dc, uint32_t generation) {
+  const uint64_t tried = dc.forms.size() + dc.seen;
+  dc.probation = tried != 0 && dc.runs < 4 * tried;
   for (uint16_t p : dc.used) dc.index[p] = DecodedCache::kUntried;
   dc.used.clear();
   dc.forms.clear();
+  dc.seen = dc.runs = 0;
   dc.generation = generation;
 }
 
@@ -491,19 +494,26 @@ DecodedForm* form_at(Interp& in, uint16_t pos, DecodedForm::Kind kind) {
   if (dc.generation != in.ProgramGeneration) reset_cache(dc, in.ProgramGeneration);
   if (dc.index.empty()) dc.index.assign(0x10000, DecodedCache::kUntried);
   uint32_t& e = dc.index[pos];
-  if (e >= 2) {
-    DecodedForm* f = dc.forms[e - 2].get();
+  if (e >= DecodedCache::kFirstForm) {
+    DecodedForm* f = dc.forms[e - DecodedCache::kFirstForm].get();
     return f->kind == kind ? f : nullptr;
   }
   if (e == DecodedCache::kUndecodable || dc.forms.size() >= kMaxForms) return nullptr;
-  dc.used.push_back(pos);
+  if (e == DecodedCache::kUntried) {
+    dc.used.push_back(pos);
+    if (dc.probation) {
+      e = DecodedCache::kSeen;
+      ++dc.seen;
+      return nullptr;
+    }
+  }
   std::unique_ptr<DecodedForm, DecodedFormDeleter> f(new DecodedForm);
   if (!decode(in, *f, kind)) {
     e = DecodedCache::kUndecodable;
     return nullptr;
   }
   dc.forms.push_back(std::move(f));
-  e = static_cast<uint32_t>(dc.forms.size() + 1);
+  e = static_cast<uint32_t>(dc.forms.size() - 1 + DecodedCache::kFirstForm);
   return dc.forms.back().get();
 }
 
@@ -541,7 +551,8 @@ Bind bind(Interp& in, DecodedForm& f, int skip) {
 // The form made again where the types it was made for changed (DEFINT and the like run).
 void forget_form(Interp& in, uint16_t pos) {
   DecodedCache& dc = in.values.decoded;
-  if (dc.generation == in.ProgramGeneration && !dc.index.empty() && dc.index[pos] >= 2) {
+  if (dc.generation == in.ProgramGeneration && !dc.index.empty() &&
+      dc.index[pos] >= DecodedCache::kFirstForm) {
     dc.index[pos] = DecodedCache::kUntried;  // the old form stays until the generation ends
   }
 }
@@ -766,11 +777,11 @@ DecodedForm* bound_form(Interp& in, uint16_t pos, DecodedForm::Kind kind) {
   const DecodedCache& dc = in.values.decoded;
   if (dc.generation != in.ProgramGeneration || dc.index.empty()) return nullptr;
   const uint32_t e = dc.index[pos];
-  if (e < 2) {
+  if (e < DecodedCache::kFirstForm) {
     undecodable = e == DecodedCache::kUndecodable;
     return nullptr;
   }
-  DecodedForm* f = dc.forms[e - 2].get();
+  DecodedForm* f = dc.forms[e - DecodedCache::kFirstForm].get();
   if (f->kind != kind) {
     undecodable = true;
     return nullptr;
@@ -791,6 +802,7 @@ bool eval_decoded(Interp& in, Value& out) {
     return false;
   }
   if (f->clear_first) in.SuppressOverflowMessage = false;
+  ++in.values.decoded.runs;
   run(in, *f, 0, 0, out);
   restore(in, f->end);
   return true;
@@ -807,6 +819,7 @@ bool let_decoded(Interp& in) {
   Value unused;
   if (f->bound_stamp == in.values.var_cache.stamp) {
     if (f->clear_first) in.SuppressOverflowMessage = false;
+    ++in.values.decoded.runs;
     run(in, *f, 0, f->vars[f->target].addr, unused);
     restore(in, f->end);
     return true;
@@ -830,6 +843,7 @@ bool let_decoded(Interp& in) {
     return true;
   }
   if (simple_target) f->vars[f->target].addr = target.addr;
+  ++in.values.decoded.runs;
   run(in, *f, f->target_end, target.addr, unused);
   restore(in, f->end);
   return true;

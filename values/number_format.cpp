@@ -3,6 +3,8 @@
 // one scaling with the table of powers of ten, done in double precision; the texts are cut
 // from that digit string.
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,9 +20,19 @@ namespace {
 
 // value = digits * 10^exponent, with exactly `precision` digits (or "0" for zero).
 struct DecimalDigits {
-  std::string digits;
+  char text[20] = {};
+  uint8_t length = 0;
   int exponent = 0;
+  std::string_view digits() const { return {text, length}; }
 };
+
+DecimalDigits make_digits(uint64_t d, int exponent) {
+  DecimalDigits dd;
+  dd.length =
+      static_cast<uint8_t>(std::to_chars(dd.text, dd.text + sizeof dd.text, d).ptr - dd.text);
+  dd.exponent = exponent;
+  return dd;
+}
 
 Double times_power_of_ten(Double x, int k) {
   if (k > kMaxPowerOfTen) {
@@ -41,7 +53,7 @@ uint64_t round_half_up(Double x) {
 }
 
 DecimalDigits decimal_digits(Double magnitude, int precision) {
-  if (is_zero(magnitude)) return {"0", 0};
+  if (is_zero(magnitude)) return make_digits(0, 0);
   // A first estimate of the decimal exponent from the binary one (log10 2 ~ 78913 / 2^18),
   // corrected until the scaled value has exactly `precision` integer digits.
   const int binary = static_cast<int>(exponent(magnitude)) - 129;
@@ -65,7 +77,7 @@ DecimalDigits decimal_digits(Double magnitude, int precision) {
     d /= 10;
     --k;
   }
-  return {std::to_string(d), -k};
+  return make_digits(d, -k);
 }
 
 int precision_of(ValueType t) {
@@ -89,29 +101,50 @@ char exponent_letter(const Number& n) {
   return n.type == ValueType::Double ? 'D' : 'E';
 }
 
-// Keeps the first `count` digits, rounding half up on the next one; a carry that lengthens the
-// string is reported through `carried`.
-std::string round_digits(const std::string& digits, int count, bool& carried) {
+// A digit string on the stack: a field has at most 255 positions on either side of the point.
+struct Digits {
+  static constexpr int kCapacity = 768;
+  char c[kCapacity];
+  int length = 0;
+  std::string_view view() const { return {c, static_cast<size_t>(length)}; }
+  void append(std::string_view s) {
+    std::memcpy(c + length, s.data(), s.size());
+    length += static_cast<int>(s.size());
+  }
+  void append(int n, char ch) {
+    std::memset(c + length, ch, static_cast<size_t>(n));
+    length += n;
+  }
+  void prepend(int n, char ch) {
+    std::memmove(c + n, c, static_cast<size_t>(length));
+    std::memset(c, ch, static_cast<size_t>(n));
+    length += n;
+  }
+};
+
+// The first `count` digits into `out`, rounding half up on the next one; a carry that lengthens
+// the string is reported through `carried`.
+void round_digits(std::string_view digits, int count, bool& carried, Digits& out) {
   carried = false;
-  if (count >= static_cast<int>(digits.size())) return digits;
-  if (count < 0) return "";
-  std::string kept = digits.substr(0, static_cast<size_t>(count));
+  out.length = 0;
+  if (count >= static_cast<int>(digits.size())) return out.append(digits);
+  if (count < 0) return;
+  out.append(digits.substr(0, static_cast<size_t>(count)));
   if (digits[static_cast<size_t>(count)] >= '5') {
     int i = count - 1;
-    while (i >= 0 && kept[static_cast<size_t>(i)] == '9') kept[static_cast<size_t>(i--)] = '0';
+    while (i >= 0 && out.c[i] == '9') out.c[i--] = '0';
     if (i >= 0) {
-      ++kept[static_cast<size_t>(i)];
+      ++out.c[i];
     } else {
-      kept.insert(kept.begin(), '1');
+      out.prepend(1, '1');
       carried = true;
     }
   }
-  return kept;
 }
 
-std::string strip_leading_zeros(std::string s) {
+std::string_view strip_leading_zeros(std::string_view s) {
   const size_t first = s.find_first_not_of('0');
-  return first == std::string::npos ? "" : s.substr(first);
+  return first == std::string_view::npos ? std::string_view() : s.substr(first);
 }
 
 // Concatenation through one buffer (string literal + std::string trips a false -Wrestrict in
@@ -134,16 +167,17 @@ std::string format_free(const Number& n) {
   const int precision = precision_of(n.type);
   const DecimalDigits dd = decimal_digits(magnitude_of(n), precision);
   const int e = dd.exponent;
-  const std::string digits = dd.digits.substr(0, dd.digits.find_last_not_of('0') + 1);
+  const std::string_view all = dd.digits();
+  const std::string_view digits = all.substr(0, all.find_last_not_of('0') + 1);
   const int after_point = std::max(0, -e - (precision - static_cast<int>(digits.size())));
   if (e > 0 || after_point > precision) {
-    const std::string_view rest = std::string_view(digits).substr(1);
-    return join({sign, std::string_view(digits).substr(0, 1), rest.empty() ? "" : ".", rest,
+    const std::string_view rest = digits.substr(1);
+    return join({sign, digits.substr(0, 1), rest.empty() ? "" : ".", rest,
                  two_digit_exponent(exponent_letter(n), e + precision - 1)});
   }
   const int integer_digits = precision + e;  // digits before the point
   if (integer_digits >= static_cast<int>(digits.size())) {
-    return join({sign, std::string_view(dd.digits).substr(0, static_cast<size_t>(integer_digits))});
+    return join({sign, all.substr(0, static_cast<size_t>(integer_digits))});
   }
   if (integer_digits > 0) {
     const std::string_view d = digits;
@@ -160,8 +194,11 @@ std::string format_field(const Number& n, const UsingField& field, char currency
   const char fill = (field.flags & kUsingAsteriskFill) ? '*' : ' ';
   const int before = field.before;
   const int fraction = field.after ? field.after - 1 : 0;
-  std::string integer_part;  // digits before the point, no leading zeros
-  std::string tail;          // the point, the fraction digits and any exponent
+  Digits digits;                  // the digits the parts below are cut from
+  std::string_view integer_part;  // digits before the point, no leading zeros
+  std::string_view fraction_part;
+  char exponent[4] = {};  // the letter, the sign and two digits
+  bool has_exponent = false;
 
   if (field.flags & kUsingExponent) {
     const Number x = n.type == ValueType::Integer ? Number::single(int_to_single(n.i)) : n;
@@ -169,27 +206,38 @@ std::string format_field(const Number& n, const UsingField& field, char currency
     int shown = std::max(0, before - (trailing_sign ? 0 : 1));  // integer digits
     if (shown + fraction == 0) shown = 1;
     const int significant = shown + fraction;
-    std::string digits;
     int power = 0;
     if (num_sign(x) == 0) {
-      digits.assign(static_cast<size_t>(significant), '0');
+      digits.append(significant, '0');
     } else {
       const DecimalDigits dd = decimal_digits(magnitude_of(x), precision);
       bool carried;
-      digits = round_digits(dd.digits, significant, carried);
-      if (carried) digits.pop_back();
-      digits.resize(static_cast<size_t>(significant), '0');
+      round_digits(dd.digits(), significant, carried, digits);
+      if (carried) --digits.length;
+      if (digits.length < significant) {
+        digits.append(significant - digits.length, '0');
+      } else {
+        digits.length = significant;
+      }
       power = dd.exponent + precision - shown + (carried ? 1 : 0);
     }
-    integer_part = digits.substr(0, static_cast<size_t>(shown));
-    if (field.after)
-      tail = join({".", std::string_view(digits).substr(static_cast<size_t>(shown))});
-    tail += two_digit_exponent(exponent_letter(x), power);
+    integer_part = digits.view().substr(0, static_cast<size_t>(shown));
+    if (field.after) fraction_part = digits.view().substr(static_cast<size_t>(shown));
+    const int magnitude = std::abs(power);
+    exponent[0] = exponent_letter(x);
+    exponent[1] = power < 0 ? '-' : '+';
+    exponent[2] = static_cast<char>('0' + magnitude / 10 % 10);
+    exponent[3] = static_cast<char>('0' + magnitude % 10);
+    has_exponent = true;
   } else {
-    std::string digits;  // the value as digits with `fraction` of them after the point
+    // The value as digits with `fraction` of them after the point.
     if (n.type == ValueType::Integer) {
       const int v = n.i;
-      digits = std::to_string(v < 0 ? -v : v) + std::string(static_cast<size_t>(fraction), '0');
+      char text[8];
+      digits.append(std::string_view(
+          text,
+          static_cast<size_t>(std::to_chars(text, text + sizeof text, v < 0 ? -v : v).ptr - text)));
+      digits.append(fraction, '0');
     } else {
       if (double_compare(magnitude_of(n), kPowersOfTen[16]) >= 0)
         return join({"%", format_free(n)});
@@ -197,45 +245,55 @@ std::string format_field(const Number& n, const UsingField& field, char currency
       if (-dd.exponent > fraction) {
         // Divide away the extra digits, rounding half up.
         bool carried;
-        const int keep = static_cast<int>(dd.digits.size()) + dd.exponent + fraction;
-        digits = round_digits(dd.digits, keep, carried);
-        if (digits.empty()) digits = "0";
+        const int keep = static_cast<int>(dd.length) + dd.exponent + fraction;
+        round_digits(dd.digits(), keep, carried, digits);
+        if (digits.length == 0) digits.append("0");
       } else {
-        digits = dd.digits + std::string(static_cast<size_t>(dd.exponent + fraction), '0');
+        digits.append(dd.digits());
+        digits.append(dd.exponent + fraction, '0');
       }
     }
-    if (digits.size() < static_cast<size_t>(fraction) + 1) {
-      digits.insert(0, static_cast<size_t>(fraction) + 1 - digits.size(), '0');
-    }
-    integer_part =
-        strip_leading_zeros(digits.substr(0, digits.size() - static_cast<size_t>(fraction)));
-    if (field.after) {
-      tail = join(
-          {".", std::string_view(digits).substr(digits.size() - static_cast<size_t>(fraction))});
-    }
+    if (digits.length < fraction + 1) digits.prepend(fraction + 1 - digits.length, '0');
+    const std::string_view all = digits.view();
+    integer_part = strip_leading_zeros(all.substr(0, all.size() - static_cast<size_t>(fraction)));
+    if (field.after) fraction_part = all.substr(all.size() - static_cast<size_t>(fraction));
   }
 
-  if (integer_part.empty()) integer_part.push_back('0');
+  if (integer_part.empty()) integer_part = "0";
+  char grouped[Digits::kCapacity + Digits::kCapacity / 3];
   if (field.flags & kUsingCommas) {
-    for (int i = static_cast<int>(integer_part.size()) - 3; i > 0; i -= 3) {
-      integer_part.insert(static_cast<size_t>(i), 1, ',');
+    // A comma before every third digit from the right (never before the first).
+    size_t length = 0;
+    for (size_t k = 0; k < integer_part.size(); ++k) {
+      if (k > 0 && (integer_part.size() - k) % 3 == 0) grouped[length++] = ',';
+      grouped[length++] = integer_part[k];
     }
+    integer_part = std::string_view(grouped, length);
   }
   // Before the point: the sign (unless it trails; a blank sign is only fill), the currency
   // character, the digits, right-aligned in `before` positions.
-  std::string prefix;
-  if (!trailing_sign && sign != ' ') prefix += sign;
-  if (field.flags & kUsingCurrency) prefix += currency;
-  std::string head = prefix + integer_part;
-  if (static_cast<int>(head.size()) > before && integer_part[0] == '0') {
-    head = prefix + integer_part.substr(1);
+  char prefix[2];
+  size_t prefix_length = 0;
+  if (!trailing_sign && sign != ' ') prefix[prefix_length++] = sign;
+  if (field.flags & kUsingCurrency) prefix[prefix_length++] = currency;
+  if (static_cast<int>(prefix_length + integer_part.size()) > before && integer_part[0] == '0') {
+    integer_part.remove_prefix(1);
   }
-  if (static_cast<int>(head.size()) > before) {
-    head.insert(head.begin(), '%');
+  const size_t head = prefix_length + integer_part.size();
+  std::string out;
+  out.reserve(std::max<size_t>(head + 1, static_cast<size_t>(before)) + fraction_part.size() + 6);
+  if (static_cast<int>(head) > before) {
+    out.push_back('%');
   } else {
-    head.insert(0, static_cast<size_t>(before) - head.size(), fill);
+    out.append(static_cast<size_t>(before) - head, fill);
   }
-  std::string out = head + tail;
+  out.append(prefix, prefix_length);
+  out.append(integer_part);
+  if (field.after) {
+    out.push_back('.');
+    out.append(fraction_part);
+  }
+  if (has_exponent) out.append(exponent, sizeof exponent);
   if (trailing_sign) out += sign;
   return out;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -185,13 +186,15 @@ void string_free_temp(Interp& in, uint16_t desc) {
 }
 
 uint16_t string_literal(Interp& in, uint16_t start, uint8_t terminator, uint8_t terminator2) {
-  uint32_t p = start;
-  while (p < 0x10000) {
-    uint8_t c = in.ws.byte(static_cast<uint16_t>(p));
-    if (c == 0 || c == terminator || (terminator2 != 0 && c == terminator2)) break;
-    ++p;
-  }
-  uint32_t len = p - start;
+  // Only the first 256 bytes need looking at: a longer text is too long wherever it ends.
+  const uint8_t* text = in.ws.data() + start;
+  size_t len = std::min<size_t>(kMaxStringLength + 1, 0x10000u - start);
+  auto cut_at = [&](uint8_t c) {
+    if (const void* q = std::memchr(text, c, len)) len = static_cast<const uint8_t*>(q) - text;
+  };
+  cut_at(0);
+  cut_at(terminator);
+  if (terminator2 != 0) cut_at(terminator2);
   if (len > kMaxStringLength) raise_error(Err::StringTooLong);
   return string_push_temp(in, StringDesc{static_cast<uint8_t>(len), start});
 }

@@ -106,6 +106,10 @@ constexpr Case kCases[] = {
      "10 FOR I=1 TO 3\n20 X=12345+I: PRINT X\n30 IF I=1 THEN GOSUB 100\n40 NEXT: END\n"
      "100 FOR P=0 TO 65000\n110 IF PEEK(P)=28 THEN IF PEEK(P+1)=57 THEN IF PEEK(P+2)=48 THEN POKE "
      "P+1,58: RETURN\n120 NEXT: RETURN\nRUN\nLIST 20\n"},
+    {"PokeInALoop",  // every POKE starts a new program generation
+     "10 P=0: J=0: DIM S(3), B%(40): P=VARPTR(B%(0))\n"
+     "20 FOR J=1 TO 30: POKE P+J, J*2: S(J MOD 4)=S(J MOD 4)+PEEK(P+J)/2\n"
+     "30 NEXT J: PRINT S(0); S(1); S(2); S(3); B%(3)\nRUN\n"},
     {"EditsBetweenRuns",
      "10 K=0\n20 K=K+1: A=K*2\n30 IF K<5 THEN 20\n40 PRINT K;A\nRUN\n20 K=K+2: A=K*3\nRUN\n"
      "RENUM 100,100,5\nRUN\nLIST\n25 B=A+1: PRINT B\nRUN\n"},

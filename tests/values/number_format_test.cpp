@@ -125,6 +125,30 @@ TEST(FormatField, Cases) {
   EXPECT_EQ(format_field(NS(1.5f), UsingField{4, 3, F | kUsingCurrency}, '\\'), "  \\1.50");
 }
 
+// The widest fields a direct call can ask for (255 positions on each side of the point): every
+// position is there, and nothing more.
+TEST(FormatField, WidestFields) {
+  constexpr uint8_t F = kUsingFieldMode;
+  struct Wide {
+    Number n;
+    uint8_t flags;
+    size_t length, point;
+  };
+  const Wide cases[] = {
+      {ND(-1.0 / 3), F, 510, 255},
+      {ND(-1.0 / 3), F | kUsingExponent, 514, 255},
+      {NS(123456.5f), F | kUsingCommas | kUsingCurrency | kUsingAsteriskFill, 510, 255},
+      // 255 integer digits with their commas do not fit: "%", 339 characters, the point.
+      {NS(-123456.5f), F | kUsingCommas | kUsingExponent | kUsingTrailingSign, 600, 340},
+      {NI(-32768), F | kUsingCommas, 510, 255},
+  };
+  for (const Wide& c : cases) {
+    const std::string s = format_field(c.n, UsingField{255, 255, c.flags}, '$');
+    EXPECT_EQ(s.size(), c.length) << std::hex << int(c.flags);
+    EXPECT_EQ(s.find('.'), c.point) << std::hex << int(c.flags);
+  }
+}
+
 TEST(FormatField, EveryFieldThatFitsHasExactlyItsPositionsBeforeThePoint) {
   const Number values[] = {NI(0),
                            NI(-32768),

@@ -332,6 +332,41 @@ TEST_F(StringsTest, CollectionAfterConcatenationLoopMatchesAFreshStart) {
   EXPECT_EQ(show("FRE(\"\")"), fre);
 }
 
+// A literal runs to its terminator, the second terminator, a 0 byte or the end of the block;
+// 256 characters or more is error 15 wherever it ends.
+TEST_F(StringsTest, LiteralEndsAndLength) {
+  struct LiteralCase {
+    size_t chars;         // bytes before the end
+    uint8_t end;          // the byte that ends it (none when the block ends first)
+    uint8_t terminator2;  // a second terminator given
+    int error;
+  };
+  const LiteralCase cases[] = {
+      {0, '"', 0, 0}, {5, '"', 0, 0},    {5, 0, 0, 0},    {5, ':', ':', 0}, {255, '"', 0, 0},
+      {255, 0, 0, 0}, {256, '"', 0, 15}, {300, 0, 0, 15}, {9, ',', 0, 0},  // a comma is text when
+                                                                           // it is not a terminator
+  };
+  for (const LiteralCase& c : cases) {
+    const uint16_t at = 0x8000;
+    in.ws.fill(at, 'x', static_cast<uint32_t>(c.chars));
+    in.ws.set_byte(static_cast<uint16_t>(at + c.chars), c.end);
+    in.ws.set_byte(static_cast<uint16_t>(at + c.chars + 1), '"');
+    const size_t expected = c.end == ',' ? c.chars + 1 : c.chars;
+    uint16_t desc = 0;
+    int error = error_of([&] { desc = string_literal(in, at, '"', c.terminator2); });
+    EXPECT_EQ(error, c.error) << c.chars;
+    if (error != 0) continue;
+    EXPECT_EQ(string_at(in, desc).len, expected) << c.chars;
+    EXPECT_EQ(string_at(in, desc).addr, at);
+    string_free_temp(in, desc);
+  }
+  // At the end of the block with no terminator: the bytes up to the end.
+  in.ws.fill(0xFFF8, 'y', 8);
+  uint16_t desc = string_literal(in, 0xFFF8, '"');
+  EXPECT_EQ(string_at(in, desc).len, 8);
+  string_free_temp(in, desc);
+}
+
 TEST_F(StringsTest, ComparisonIsByUnsignedCode) {
   EXPECT_EQ(string_compare(in, {0, 0}, {0, 0}), 0);
   const uint8_t hi[] = {0xE0}, lo[] = {0x41};
