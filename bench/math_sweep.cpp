@@ -3,8 +3,9 @@
 // Each single and double function gets that many arguments from the sweep test's generator, the
 // binary32 polynomial steps get every single of their ranges, and the program prints the
 // mismatches found (value or status), exiting non-zero if there are any.
+// Names after the thread count (SQR SIN COS TAN ATN LOG EXP) keep the sweep to those functions.
 // `math_sweep all [threads] [FUNCTION...]` instead runs every one of the 2^32 singles through the
-// single functions (all of them, or those named: SQR SIN COS TAN ATN LOG EXP).
+// single functions.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -148,7 +149,13 @@ int main(int argc, char** argv) {
       {"log ratio", math_detail::log_ratio, ref::log_ratio, 128, 128},
       {"exp2 polynomial", math_detail::exp2_polynomial, ref::exp2_polynomial, 100, 128},
   };
+  auto wanted = [&](const char* name) {
+    bool any = argc <= 3;
+    for (int i = 3; i < argc; ++i) any |= std::string(argv[i]) == name;
+    return any;
+  };
   for (const Range& r : ranges) {
+    if (argc > 3) break;
     const uint64_t bad = polynomial_range(r.code, r.reference, r.low, r.high, threads);
     std::printf("%s, every single of exponent %u..%u (%llu): %llu mismatches\n", r.name, r.low,
                 r.high, static_cast<unsigned long long>(uint64_t{r.high - r.low + 1} << 23),
@@ -158,14 +165,18 @@ int main(int argc, char** argv) {
   }
   uint64_t seed = 1;
   for (const auto& f : kSingles) {
-    const uint64_t bad = sweep(f, count, threads, seed++);
+    ++seed;
+    if (!wanted(f.name)) continue;
+    const uint64_t bad = sweep(f, count, threads, seed - 1);
     std::printf("single %s, %llu arguments: %llu mismatches\n", f.name,
                 static_cast<unsigned long long>(count), static_cast<unsigned long long>(bad));
     std::fflush(stdout);
     total += bad;
   }
   for (const auto& f : doubles) {
-    const uint64_t bad = sweep(f, count, threads, seed++);
+    ++seed;
+    if (!wanted(f.name)) continue;
+    const uint64_t bad = sweep(f, count, threads, seed - 1);
     std::printf("double %s, %llu arguments: %llu mismatches\n", f.name,
                 static_cast<unsigned long long>(count), static_cast<unsigned long long>(bad));
     std::fflush(stdout);

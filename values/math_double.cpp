@@ -153,12 +153,12 @@ DoubleResult math_cos(Double x) {
   return sine_of_quarter(math_detail::cosine_quarter_turn(double_abs(x)), false);
 }
 
+// SIN / COS with the angle reduced once; neither can fail, the division can.
 DoubleResult math_tan(Double x) {
-  Tracker tr;
-  const Double s = tr(math_sin(x));
-  const Double c = tr(math_cos(x));
-  const Double q = tr(double_div(s, c));
-  return {q, tr.status};
+  const bool small = below_power_of_two(x, 28);
+  const auto q = math_detail::sine_and_cosine_quarter_turns(double_abs(x), !small);
+  const Double s = small ? x : sine_of_quarter(q.sine, is_negative(x)).value;
+  return double_div(s, sine_of_quarter(q.cosine, false).value);
 }
 
 DoubleResult math_atn(Double x) {

@@ -88,12 +88,11 @@ QuarterTurn quarter_turn(Fixed t) {
 
 }  // namespace
 
-QuarterTurn sine_quarter_turn(Double a) {
-  return quarter_turn(turns_of(a));
-}
+namespace {
 
-QuarterTurn cosine_quarter_turn(Double a) {
-  const Fixed t = with_quarters(turns_of(a));
+// COS's turn from the fraction t of a / (2 pi): a quarter turn past it.
+QuarterTurn cosine_turn(Fixed fraction) {
+  const Fixed t = with_quarters(fraction);
   // t + 0.25: a fraction whose exponent lies 57 or more below 0.25's leaves 0.25. t's stored
   // exponent is 128 + bit_length(v) - bits, 0.25's is 127.
   if (t.v == 0 || t.bits - bit_length(t.v) - 1 >= kAlignLimit) return quarter_turn({1, 2});
@@ -109,6 +108,24 @@ QuarterTurn cosine_quarter_turn(Double a) {
   const uint64_t rest = t.v & ((uint64_t{1} << k) - 1), half = uint64_t{1} << (k - 1);
   if (rest > half || (rest == half && (kept & 1))) ++kept;
   return quarter_turn({(uint64_t{1} << 55) + kept, 57});
+}
+
+}  // namespace
+
+QuarterTurn sine_quarter_turn(Double a) {
+  return quarter_turn(turns_of(a));
+}
+
+QuarterTurn cosine_quarter_turn(Double a) {
+  return cosine_turn(turns_of(a));
+}
+
+SineAndCosine sine_and_cosine_quarter_turns(Double a, bool with_sine) {
+  const Fixed t = turns_of(a);
+  SineAndCosine out;
+  if (with_sine) out.sine = quarter_turn(t);
+  out.cosine = cosine_turn(t);
+  return out;
 }
 
 Single quarter_of_single(const Fixed& r) {

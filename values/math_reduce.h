@@ -29,6 +29,12 @@ QuarterTurn sine_quarter_turn(Double a);
 // For COS of a >= 0: a quarter turn past the fraction of a / (2 pi).
 QuarterTurn cosine_quarter_turn(Double a);
 
+// Both from one reduction, for TAN; the sine's only `with_sine` (SIN of |a| < 2^-28 is a).
+struct SineAndCosine {
+  QuarterTurn sine, cosine;
+};
+SineAndCosine sine_and_cosine_quarter_turns(Double a, bool with_sine);
+
 // r / 4 as a single (the double rounded on its 25th bit, a half away from zero) and as a
 // double (exact).
 Single quarter_of_single(const Fixed& r);

@@ -142,12 +142,13 @@ SingleResult math_cos(Single x) {
   return sine_of_quarter(math_detail::cosine_quarter_turn(a), false);
 }
 
+// SIN / COS with the angle reduced once; neither can fail, the division can.
 SingleResult math_tan(Single x) {
-  Tracker tr;
-  const Single s = tr(math_sin(x));
-  const Single c = tr(math_cos(x));
-  const Single q = tr(single_div(s, c));
-  return {q, tr.status};
+  const bool small = below_power_of_two(x, 10);
+  const auto q =
+      math_detail::sine_and_cosine_quarter_turns(single_to_double(single_abs(x)), !small);
+  const Single s = small ? x : sine_of_quarter(q.sine, is_negative(x)).value;
+  return single_div(s, sine_of_quarter(q.cosine, false).value);
 }
 
 namespace {

@@ -71,7 +71,7 @@ TEST(MathSweep, SingleFunctionsMatchTheReference) {
       {"EXP", math_exp, ref::math_exp},
   };
   uint64_t seed = 1;
-  for (const auto& f : functions) sweep(f, 150000, seed++);
+  for (const auto& f : functions) sweep(f, 400000, seed++);
 }
 
 TEST(MathSweep, DoubleFunctionsMatchTheReference) {
@@ -83,7 +83,7 @@ TEST(MathSweep, DoubleFunctionsMatchTheReference) {
       {"EXP", math_exp, ref::math_exp},
   };
   uint64_t seed = 101;
-  for (const auto& f : functions) sweep(f, 30000, seed++);
+  for (const auto& f : functions) sweep(f, 100000, seed++);
 }
 
 // The binary32 polynomials over their whole ranges, every `stride`-th single.
