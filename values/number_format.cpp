@@ -280,22 +280,29 @@ std::string format_field(const Number& n, const UsingField& field, char currency
     integer_part.remove_prefix(1);
   }
   const size_t head = prefix_length + integer_part.size();
-  std::string out;
-  out.reserve(std::max<size_t>(head + 1, static_cast<size_t>(before)) + fraction_part.size() + 6);
+  // At most "%", the sign and currency, 255 digits with their commas, the point, 254 digits,
+  // the exponent and a trailing sign.
+  char text[1 + 2 + Digits::kCapacity + Digits::kCapacity / 3 + 1 + Digits::kCapacity + 5];
+  size_t length = 0;
+  auto put = [&](std::string_view piece) {
+    std::memcpy(text + length, piece.data(), piece.size());
+    length += piece.size();
+  };
   if (static_cast<int>(head) > before) {
-    out.push_back('%');
+    text[length++] = '%';
   } else {
-    out.append(static_cast<size_t>(before) - head, fill);
+    std::memset(text, fill, static_cast<size_t>(before) - head);
+    length = static_cast<size_t>(before) - head;
   }
-  out.append(prefix, prefix_length);
-  out.append(integer_part);
+  put(std::string_view(prefix, prefix_length));
+  put(integer_part);
   if (field.after) {
-    out.push_back('.');
-    out.append(fraction_part);
+    text[length++] = '.';
+    put(fraction_part);
   }
-  if (has_exponent) out.append(exponent, sizeof exponent);
-  if (trailing_sign) out += sign;
-  return out;
+  if (has_exponent) put(std::string_view(exponent, sizeof exponent));
+  if (trailing_sign) text[length++] = sign;
+  return std::string(text, length);
 }
 
 std::string format_hex(uint16_t v) {
