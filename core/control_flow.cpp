@@ -177,7 +177,7 @@ Partner scan_for_partner(Interp& in, uint16_t from, LoopKind kind) {
   }
 }
 
-void jump_to_line(Interp& in) {
+void jump_to_line_number(Interp& in) {
   uint8_t c = current_char(in);
   if (c == cst::LinePointer) {
     in.TextPtr = in.Const.word;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/interp.h"
+#include "core/text_reader.h"
 
 namespace tarvic {
 
@@ -88,7 +89,14 @@ Partner scan_for_partner(Interp& in, uint16_t from, LoopKind kind);
 
 // From the current character on a line reference: continues at the target line (TextPtr on
 // the byte before its record). A line number is looked up once and rewritten as a pointer.
-void jump_to_line(Interp& in);
+void jump_to_line_number(Interp& in);
+inline void jump_to_line(Interp& in) {
+  if (current_char(in) == cst::LinePointer) {
+    in.TextPtr = in.Const.word;  // the common case, inline: a reference already converted
+    return;
+  }
+  jump_to_line_number(in);
+}
 // Pushes a GOSUB frame: the caller has run stack_check(3).
 void push_gosub_frame(Interp& in, uint16_t return_pos, uint16_t trap_entry);
 // The GOSUB of an event trap: stack_check(3), a GOSUB frame returning to TextPtr (the statement

@@ -12,6 +12,7 @@ namespace {
 
 // The terminator of the statement that holds position p, found once per program generation.
 uint16_t statement_end_after(Interp& in, uint16_t p) {
+  if (is_statement_end(in.ws.byte(p))) return p;  // the GOSUB ends its statement
   if (const DecodedEnd* d = in.Decoded.ends.find(p, in.ProgramGeneration)) return d->end;
   uint16_t end = statement_end_from(in, p);
   if (decodable(in, p)) {

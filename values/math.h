@@ -1,8 +1,9 @@
 // The transcendental functions SQR SIN COS TAN ATN LOG EXP and the ^ operator's EXP/LOG path.
 //
-// Every result is computed through the interpreter's own single and double arithmetic
-// (arith_single.h, arith_double.h), so the bits are those of the stored polynomial tables and
-// reductions, never the host's floating point. Nothing here raises; failures come back as a
+// Every result is that of the stored polynomial tables and reductions evaluated in the
+// interpreter's own single and double arithmetic (arith_single.h, arith_double.h), never the
+// host's libm: the host's binary32 and integer words run steps only where they were proven to
+// give those bits (math_poly.h, math_reduce.h). Nothing here raises; failures come back as a
 // NumStatus for the evaluator to report:
 //   IllegalFunctionCall  SQR of a negative number, LOG of zero or a negative number (error 5);
 //   Overflow             EXP too large (largest positive single/double);

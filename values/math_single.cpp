@@ -243,8 +243,9 @@ SingleResult math_exp(Single x) {
   if (static_cast<float>(n) > h) --n;
   const float f = h - static_cast<float>(n);
   Single fs;
-  if (f != 0.0f && !from_host_float(f, fs))
+  if (f != 0.0f && !from_host_float(f, fs)) {
     fs = single_sub(y, int_to_single(static_cast<int16_t>(n))).value;
+  }
   const Single p = math_detail::exp2_polynomial(fs);
   return scale_by_power_of_two(p, n);
 }

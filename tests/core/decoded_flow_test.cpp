@@ -222,6 +222,10 @@ const Case kCases[] = {
      "10 FOR I=1 TO 3: PRINT I;: NEXT: PRINT\nRUN\n10 FOR I=7 TO 9 STEP 2: PRINT I;: NEXT\nRUN\n"
      "5 REM a line before moves the text\nRUN\n",
      " 7  9"},
+    {"RenumAndDeleteBetweenRuns", Mode::Input,
+     "10 FOR I=1 TO 2: GOSUB 50: NEXT: IF I>2 THEN 30\n20 PRINT \"no\"\n30 PRINT \"r\": END\n"
+     "50 PRINT I;: RETURN\nRUN\nRENUM 100,,5\nRUN\nDELETE 105\nRUN\nLIST\n",
+     "115 PRINT I;: RETURN"},
     {"PokeIntoTheLoop", Mode::Input,
      "10 FOR I=1 TO 3: PRINT I;: NEXT: PRINT: REM ZQZ\n20 IF D THEN END\n"
      "30 FOR A=0 TO 65000: IF PEEK(A)=90 AND PEEK(A+1)=81 AND PEEK(A+2)=90 THEN 50\n40 NEXT\n"
