@@ -828,7 +828,6 @@ bool let_decoded(Interp& in) {
   // may create the variable, which moves the arrays), then the others are bound.
   const uint32_t generation = in.ProgramGeneration;
   const bool simple_target = f->target_end == 0;
-  if (f->clear_first && simple_target) in.SuppressOverflowMessage = false;
   VarRef target = find_var(in);
   Bind b = Bind::Absent;
   if (in.ProgramGeneration == generation) {
@@ -842,7 +841,11 @@ bool let_decoded(Interp& in) {
     assign_var(in, target, v);
     return true;
   }
-  if (simple_target) f->vars[f->target].addr = target.addr;
+  if (simple_target) {
+    f->vars[f->target].addr = target.addr;
+    // A subscripted target's levels cleared it through the text; a simple one has none.
+    if (f->clear_first) in.SuppressOverflowMessage = false;
+  }
   ++in.values.decoded.runs;
   run(in, *f, f->target_end, target.addr, unused);
   restore(in, f->end);
