@@ -496,7 +496,12 @@ DecodedForm* form_at(Interp& in, uint16_t pos, DecodedForm::Kind kind) {
   uint32_t& e = dc.index[pos];
   if (e >= DecodedCache::kFirstForm) {
     DecodedForm* f = dc.forms[e - DecodedCache::kFirstForm].get();
-    return f->kind == kind ? f : nullptr;
+    if (f->kind != kind) return nullptr;
+    if (f->stale && !decode(in, *f, kind)) {  // made again in place
+      e = DecodedCache::kUndecodable;
+      return nullptr;
+    }
+    return f;
   }
   if (e == DecodedCache::kUndecodable || dc.forms.size() >= kMaxForms) return nullptr;
   if (e == DecodedCache::kUntried) {
@@ -548,13 +553,10 @@ Bind bind(Interp& in, DecodedForm& f, int skip) {
   return Bind::Ok;
 }
 
-// The form made again where the types it was made for changed (DEFINT and the like run).
-void forget_form(Interp& in, uint16_t pos) {
-  DecodedCache& dc = in.values.decoded;
-  if (dc.generation == in.ProgramGeneration && !dc.index.empty() &&
-      dc.index[pos] >= DecodedCache::kFirstForm) {
-    dc.index[pos] = DecodedCache::kUntried;  // the old form stays until the generation ends
-  }
+// The form to be made again where the types it was made for changed (DEFINT and the like ran).
+void forget_form(DecodedForm& f) {
+  f.stale = true;
+  f.bound_stamp = 0;  // never a stamp: the quick way passes it by
 }
 
 // Room for every level the text evaluator would enter: else the text runs and raises error 7
@@ -786,7 +788,7 @@ DecodedForm* bound_form(Interp& in, uint16_t pos, DecodedForm::Kind kind) {
   DecodedForm* f = form_at(in, pos, kind);
   if (f == nullptr || f->bound_stamp == in.values.var_cache.stamp) return f;
   Bind b = bind(in, *f, -1);
-  if (b == Bind::TypeChanged) forget_form(in, pos);
+  if (b == Bind::TypeChanged) forget_form(*f);
   return b == Bind::Ok ? f : nullptr;
 }
 
@@ -855,8 +857,7 @@ bool let_decoded(Interp& in) {
     if (b == Bind::Ok && target.type != f->vars[f->target].type) b = Bind::TypeChanged;
   }
   if (b != Bind::Ok) {
-    if (b == Bind::TypeChanged) forget_form(in, pos);
-    f = nullptr;
+    if (b == Bind::TypeChanged) forget_form(*f);
     Value v = eval_expect_eq(in);
     assign_var(in, target, v);
     return true;

@@ -82,6 +82,7 @@ struct DecodedForm {
   uint16_t peak = 0;            // the deepest machine-stack charge at an evaluator level's check
   bool entry_on_const = false;  // entered with the constant holder current at TextPtr
   bool clear_first = false;     // SuppressOverflowMessage cleared before any operation reads it
+  bool stale = false;           // the types changed: made again before its next run
   TextState end;                // where the text evaluator returns
   // An assignment: its target and where the reader stands after it (before the =).
   uint16_t target = 0;      // index into vars
