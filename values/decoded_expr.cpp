@@ -610,6 +610,23 @@ void store(Interp& in, uint16_t addr, const Value& v) {
   }
 }
 
+// A single that holds a whole number of magnitude below 32768 (a loop counter): the integer,
+// which every rounding of the conversion gives. False for anything else (the conversion runs).
+bool exact_small_int(Single s, int16_t& out) {
+  const uint32_t e = s.bits >> 24;
+  if (e == 0) {
+    out = 0;
+    return true;
+  }
+  if (e < 129 || e > 143) return false;  // |value| below 1 or at least 32768
+  const uint32_t m = (s.bits & 0x7FFFFFu) | 0x800000u;
+  const uint32_t shift = 152 - e;  // 9..23 fraction bits
+  if (m & ((1u << shift) - 1)) return false;
+  const int32_t v = static_cast<int32_t>(m >> shift);
+  out = static_cast<int16_t>(s.bits & 0x800000u ? -v : v);
+  return true;
+}
+
 // The element the subscripts at top[1-count..0] select (the last one on top), as
 // element_address does with them on the machine stack.
 uint16_t element(const Interp& in, const DecodedVar& v, uint8_t count, const Value* top) {
@@ -668,7 +685,10 @@ void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
           break;
         }
         case DOp::Subscript: {
-          int16_t i = value_to_int(in, *top);
+          int16_t i;
+          if (top->type != ValueType::Single || !exact_small_int(top->num.s, i)) {
+            i = value_to_int(in, *top);
+          }
           if (i < 0) raise_error(Err::IllegalFunctionCall);
           uint16_t s = static_cast<uint16_t>(i);
           if (in.values.OptionBase == 1) {
