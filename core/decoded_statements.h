@@ -69,7 +69,7 @@ struct DecodedEnd {
 
 // A statement as the loop dispatches it: its handler, and where the fetches of its keyword and
 // of what follows left TextPtr, LastFetch and, when they read a constant, the constant holder.
-struct DecodedStatement {
+struct alignas(64) DecodedStatement {
   uint32_t generation = 0;
   uint16_t pos = 0;  // TextPtr before the statement's first fetch
   uint16_t text = 0, last_fetch = 0;
