@@ -69,9 +69,9 @@ struct DecodedEnd {
 
 // A statement as the loop dispatches it: its handler, and where the fetches of its keyword and
 // of what follows left TextPtr, LastFetch and, when they read a constant, the constant holder.
-struct alignas(64) DecodedStatement {
+struct DecodedStatementFields {
   uint32_t generation = 0;
-  uint16_t pos = 0;  // TextPtr before the statement's first fetch
+  uint16_t pos = 0;  // the ":" before the statement, or the end byte of the line before
   uint16_t text = 0, last_fetch = 0;
   bool constant = false;  // the fetch read a constant: the holder's fields below
   uint8_t const_code = 0;
@@ -81,6 +81,12 @@ struct alignas(64) DecodedStatement {
   bool line_start = false;  // the key is a line's header: entering it sets CurrentLine to line
   uint16_t line = 0;
 };
+// Padded to 64 bytes, so that a slot is found with one shift (no over-alignment: the Interp
+// holding the tables keeps the default one).
+struct DecodedStatement : DecodedStatementFields {
+  uint8_t padding[64 - sizeof(DecodedStatementFields)] = {};
+};
+static_assert(sizeof(DecodedStatement) == 64);
 
 // ON n GOTO / ON n GOSUB, keyed by its GOTO or GOSUB token: where each line reference of its
 // list stands (the constant's code byte). Lists longer than the table are run from the text.
