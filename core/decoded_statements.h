@@ -78,6 +78,17 @@ struct DecodedStatement {
   uint16_t const_word = 0, const_after = 0;
   Number const_value;
   StatementHandler handler = nullptr;
+  bool line_start = false;  // the key is a line's header: entering it sets CurrentLine to line
+  uint16_t line = 0;
+};
+
+// ON n GOTO / ON n GOSUB, keyed by its GOTO or GOSUB token: where each line reference of its
+// list stands (the constant's code byte). Lists longer than the table are run from the text.
+struct DecodedOn {
+  uint32_t generation = 0;
+  uint16_t pos = 0;
+  uint8_t count = 0;
+  std::array<uint16_t, 15> refs{};
 };
 
 template <class T, unsigned N>
@@ -105,6 +116,7 @@ struct DecodedStatements {
   DecodedTable<DecodedIf, 512> ifs;
   DecodedTable<DecodedEnd, 256> ends;
   DecodedTable<DecodedWhile, 128> whiles;
+  DecodedTable<DecodedOn, 64> ons;
   DecodedTable<DecodedStatement, 1024> statements;
   // IF's branches, keyed by their THEN, GOTO or ELSE token: the statement that runs, or with no
   // handler a jump to a line (its pointer in the constant holder, TextPtr on the target).

@@ -103,7 +103,7 @@ uint16_t frame_for(const Interp& in, uint16_t var) {
 
 // Advances the loop of frame f (or, starting, stores the initial value) and tells whether it
 // has ended. -1, 0 or 1 from the comparison with the limit ends it when equal to the step sign.
-bool advance(Interp& in, uint16_t f, const Number* initial) {
+[[gnu::always_inline]] inline bool advance(Interp& in, uint16_t f, const Number* initial) {
   Workspace& ws = in.ws;
   uint16_t var = ws.word(at(f, frame::kForVar));
   uint16_t sign_type = ws.word(at(f, frame::kForSign));
@@ -243,8 +243,29 @@ void stmt_for(Interp& in) {
   run_next(in, next.pos, &initial);
 }
 
+// NEXT from its decoded form when it closes the loop on top of the stack (the common case):
+// what run_next does for one entry of the list, with the text walks and searches left out.
 void stmt_next(Interp& in) {
-  run_next(in, after_statement_token(in), nullptr);
+  const uint16_t pos = after_statement_token(in);
+  const DecodedNext* d = in.Decoded.nexts.find(pos, in.ProgramGeneration);
+  const uint16_t f = in.SP;
+  const Workspace& ws = in.ws;
+  if (d == nullptr || (d->named && !still_binds(in, d->var)) ||
+      f >= static_cast<uint16_t>(in.StackTop - 2) || ws.word(f) != frame::kForMarker ||
+      (d->var.addr != 0 && ws.word(at(f, frame::kForVar)) != d->var.addr) ||
+      ws.word(at(f, frame::kForNext)) != pos) [[unlikely]] {
+    run_next(in, pos, nullptr);
+    return;
+  }
+  in.TextPtr = in.LastFetch = d->var.after;
+  if (!advance(in, f, nullptr)) {
+    in.CurrentLine = ws.word(at(f, frame::kForLine));
+    in.TextPtr = ws.word(at(f, frame::kForBody));
+    return;
+  }
+  in.SP = at(f, frame::kForSize);
+  if (current_char(in) != ',') return;
+  run_next(in, static_cast<uint16_t>(in.LastFetch + 1), nullptr);
 }
 
 }  // namespace tarvic

@@ -14,13 +14,8 @@ namespace {
 // The branch after the THEN, GOTO or ELSE token at `token`: a line reference is a jump (after
 // GOTO nothing else may follow), anything else runs as a statement. Its fetches and the jump are
 // decoded once.
-void take_branch(Interp& in, uint16_t token, bool jump_only) {
+[[gnu::noinline]] void branch_from_text(Interp& in, uint16_t token, bool jump_only) {
   const uint32_t generation = in.ProgramGeneration;
-  if (const DecodedStatement* d = in.Decoded.branches.find(token, generation)) {
-    resume_fetch(in, *d);
-    if (d->handler) d->handler(in);
-    return;
-  }
   in.TextPtr = token;
   const uint8_t c = next_char(in);
   const bool keep = decodable(in, token);
@@ -48,6 +43,16 @@ void take_branch(Interp& in, uint16_t token, bool jump_only) {
   h(in);
 }
 
+// The branch from its decoded form when there is one (the common case, inline in IF).
+[[gnu::always_inline]] inline void take_branch(Interp& in, uint16_t token, bool jump_only) {
+  if (const DecodedStatement* d = in.Decoded.branches.find(token, in.ProgramGeneration)) {
+    resume_fetch(in, *d);
+    if (d->handler) d->handler(in);
+    return;
+  }
+  branch_from_text(in, token, jump_only);
+}
+
 // The position just after the ELSE that closes this IF, or the end of the line. Nested IFs
 // inside the skipped text take their own ELSEs.
 uint16_t find_else(const Interp& in, uint16_t p, bool& found) {
@@ -70,6 +75,19 @@ uint16_t find_else(const Interp& in, uint16_t p, bool& found) {
   return p;
 }
 
+// The false condition's form for the IF whose THEN or GOTO token is at key, from the text; kept
+// for the next time when the text is the program's.
+[[gnu::noinline]] DecodedIf decode_if(Interp& in, uint16_t key) {
+  DecodedIf n;
+  n.pos = key;
+  n.after = find_else(in, key, n.has_else);
+  if (decodable(in, key)) {
+    n.generation = in.ProgramGeneration;
+    in.Decoded.ifs.claim(key) = n;
+  }
+  return n;
+}
+
 }  // namespace
 
 void stmt_if(Interp& in) {
@@ -82,22 +100,14 @@ void stmt_if(Interp& in) {
     return;
   }
   // A false condition goes on after the matching ELSE, or at the line's end: found once.
-  const uint16_t key = in.LastFetch;
-  bool found;
-  uint16_t p;
-  if (const DecodedIf* d = in.Decoded.ifs.find(key, in.ProgramGeneration)) {
-    found = d->has_else;
-    p = d->after;
-  } else {
-    p = find_else(in, key, found);
-    if (decodable(in, key)) {
-      DecodedIf& n = in.Decoded.ifs.claim(key);
-      n.after = p;
-      n.has_else = found;
-      n.generation = in.ProgramGeneration;
-    }
+  DecodedIf made;
+  const DecodedIf* d = in.Decoded.ifs.find(in.LastFetch, in.ProgramGeneration);
+  if (!d) {
+    made = decode_if(in, in.LastFetch);
+    d = &made;
   }
-  if (!found) {
+  const uint16_t p = d->after;
+  if (!d->has_else) {
     in.TextPtr = p;
     return;
   }

@@ -71,32 +71,24 @@ void dispatch(Interp& in, uint8_t c) {
   resolve(in, c)(in);
 }
 
-// The statement at TextPtr (the byte before its first fetch) from its decoded form, made the
-// first time it runs from program text: the fetches and the table walk are done once.
-void run_statement(Interp& in) {
-  const uint16_t key = in.TextPtr;
-  if (const DecodedStatement* d = in.Decoded.statements.find(key, in.ProgramGeneration)) {
-    resume_fetch(in, *d);
-    d->handler(in);
-    return;
-  }
-  uint8_t c = loop_next_char(in);
-  if (c == ':' || c == 0) return;
-  const bool first_constant = is_constant(c);
-  StatementHandler h = resolve(in, c);
-  if (decodable(in, key) && !first_constant) {
-    DecodedStatement& d = in.Decoded.statements.claim(key);
-    keep_fetch(in, d);
-    d.handler = h;
-    d.generation = in.ProgramGeneration;
-  }
-  h(in);
-}
-
 void trace_line(Interp& in) {
   console_put_char(in, '[');
   console_write(in, std::to_string(in.CurrentLine));
   console_put_char(in, ']');
+}
+
+// Entering a line: its number becomes the current line (with TRON shown).
+[[gnu::always_inline]] inline void enter_line(Interp& in, uint16_t line) {
+  if (in.CurrentLine >= kStartupLine) key_trapping_running(in, true);
+  in.CurrentLine = line;
+  if (in.TraceOn) [[unlikely]]
+    trace_line(in);
+}
+
+// Forms are made for the statements of the program text; the byte before the first line
+// (ProgramStart - 1) is where a jump to the first line or RUN puts TextPtr.
+bool statement_decodable(const Interp& in, uint16_t key) {
+  return in.DecodeCache && key >= in.ProgramStart - 1u && key < in.SimpleVarStart;
 }
 
 // Stopping, shared by END, STOP, the break key and the end of the program.
@@ -110,34 +102,61 @@ void stop_execution(Interp& in, StopKind kind) {
   if (kind == StopKind::Stop || kind == StopKind::Break) report_message(in, "Break");
 }
 
+// The statement at key (a ":" or a line's header) from the text; its form is made for the next
+// time. Returns at the end of the program with Stop set.
+void run_from_text(Interp& in, uint16_t key) {
+  Workspace& ws = in.ws;
+  uint8_t c = ws.byte(key);
+  bool line_start = false;
+  if (c == 0) {
+    if (ws.word(key + 1) == 0) {
+      // The end of the program (or of the direct line).
+      if (in.CurrentLine < kStartupLine && in.InErrorHandler) raise_error(Err::NoResume);
+      in.Stop = StopKind::EndOfProgram;
+      return;
+    }
+    enter_line(in, ws.word(key + 3));
+    in.TextPtr = static_cast<uint16_t>(key + 4);  // onto the line number's last byte
+    line_start = true;
+  } else if (c != ':') {
+    raise_error(Err::Syntax);  // a statement did not end where it should
+  }
+  c = loop_next_char(in);
+  if (c == ':' || c == 0) return;
+  const bool first_constant = is_constant(c);
+  StatementHandler h = resolve(in, c);
+  if (statement_decodable(in, key) && !first_constant) {
+    DecodedStatement& d = in.Decoded.statements.claim(key);
+    keep_fetch(in, d);
+    d.handler = h;
+    d.line_start = line_start;
+    d.line = in.CurrentLine;
+    d.generation = in.ProgramGeneration;
+  }
+  h(in);
+}
+
 // The loop proper; returns when execution stops.
 void statement_loop(Interp& in) {
-  Workspace& ws = in.ws;
   for (;;) {
-    if (platform::termination_requested()) exit_interpreter(in, ExitKind::System);
     in.DosErrorFlag = 0;
     if (--in.layer.look_countdown == 0) [[unlikely]] {
+      // A termination signal is seen at the next look (a few dozen statements at most).
+      if (platform::termination_requested()) exit_interpreter(in, ExitKind::System);
       between_statements(in);  // pending traps, then the machine's events
       if (in.Stop != StopKind::None) break;
     }
     in.StatementStackBase = in.SP;
-    in.StatementStart = in.TextPtr;
-    uint8_t c = ws.byte(in.TextPtr);
-    if (c == 0) {
-      if (ws.word(in.TextPtr + 1) == 0) {
-        // The end of the program (or of the direct line).
-        if (in.CurrentLine < kStartupLine && in.InErrorHandler) raise_error(Err::NoResume);
-        stop_execution(in, StopKind::EndOfProgram);
-        return;
-      }
-      if (in.CurrentLine >= kStartupLine) key_trapping_running(in, true);
-      in.CurrentLine = ws.word(in.TextPtr + 3);
-      if (in.TraceOn) trace_line(in);
-      in.TextPtr += 4;  // onto the line number's last byte: next_char reads the text
-    } else if (c != ':') {
-      raise_error(Err::Syntax);  // a statement did not end where it should
+    const uint16_t key = in.StatementStart = in.TextPtr;
+    // The statement from its decoded form, keyed by its terminator (":" or the end byte of the
+    // line before): the line header, the fetches and the table walk are done once.
+    if (const DecodedStatement* d = in.Decoded.statements.find(key, in.ProgramGeneration)) {
+      if (d->line_start) enter_line(in, d->line);
+      resume_fetch(in, *d);
+      d->handler(in);
+    } else {
+      run_from_text(in, key);
     }
-    run_statement(in);
     if (in.Stop != StopKind::None) break;
   }
   StopKind kind = in.Stop;

@@ -641,19 +641,9 @@ uint16_t element(const Interp& in, const DecodedVar& v, uint8_t count, const Val
     }
     return static_cast<uint16_t>(v.first + index * static_cast<uint8_t>(v.type));
   }
-  const uint16_t e = v.addr;
-  uint16_t rest_at = static_cast<uint16_t>(e + entry_name_size(in, e));
-  uint16_t dims = static_cast<uint16_t>(rest_at + 2);
-  if (in.ws.byte(dims) != count) raise_error(Err::SubscriptOutOfRange);
-  uint32_t index = 0;
-  for (uint32_t k = 0; k < count; ++k) {
-    uint32_t size = in.ws.word(static_cast<uint16_t>(dims + 1 + 2 * k));
-    uint32_t s = static_cast<uint16_t>(top[-static_cast<int>(k)].num.i);
-    if (s >= size) raise_error(Err::SubscriptOutOfRange);
-    index = index * size + s;
-  }
-  uint16_t first = static_cast<uint16_t>(dims + 1 + 2 * count);
-  return static_cast<uint16_t>(first + index * in.ws.byte(e));
+  return element_at(in, v.addr, count, [&](uint32_t k) {
+    return static_cast<uint16_t>(top[-static_cast<int>(k)].num.i);
+  });
 }
 
 // v[0] stays unused: the empty stack's top points at it.

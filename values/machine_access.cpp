@@ -109,9 +109,16 @@ void stmt_poke(Interp& in) {
   expect_char(in, ',');
   uint8_t b = eval_byte(in);
   check_unprotected(in);
-  in.machine.memory.set_byte(at_def_seg(in, addr), b);
-  forget_variable_places(in);  // the byte may be part of an entry or of TypeTable
-  note_program_change(in);     // or of the program
+  const uint32_t at = at_def_seg(in, addr) % platform::Memory::kSize;
+  in.machine.memory.set_byte(at, b);
+  // Only a byte of the Workspace can be part of an entry or of TypeTable, and only one of the
+  // program (its separator byte included) can change what a decoded form was made from: a
+  // POKE into screen memory keeps both.
+  const uint32_t ws = platform::Memory::linear(in.ws.segment(), 0);
+  if (at < ws || at - ws > 0xFFFF) return;
+  forget_variable_places(in);
+  const uint32_t off = at - ws;
+  if (off + 1 >= in.ProgramStart && off < in.SimpleVarStart) note_program_change(in);
 }
 
 Value fn_inp(Interp& in, FnArgs& a) {

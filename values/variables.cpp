@@ -133,18 +133,8 @@ void create_array(Interp& in, const VarName& n, uint32_t count, bool dim) {
 
 // The element the subscripts on the stack select in the array entry e.
 uint16_t element_address(const Interp& in, uint16_t e, uint32_t count) {
-  uint16_t rest_at = static_cast<uint16_t>(e + entry_name_size(in, e));
-  uint16_t dims = static_cast<uint16_t>(rest_at + 2);
-  if (in.ws.byte(dims) != count) raise_error(Err::SubscriptOutOfRange);
-  uint32_t index = 0;
-  for (uint32_t k = 0; k < count; ++k) {
-    uint32_t size = in.ws.word(static_cast<uint16_t>(dims + 1 + 2 * k));
-    uint32_t s = in.ws.word(static_cast<uint16_t>(in.SP + 2 * k));
-    if (s >= size) raise_error(Err::SubscriptOutOfRange);
-    index = index * size + s;
-  }
-  uint16_t first = static_cast<uint16_t>(dims + 1 + 2 * count);
-  return static_cast<uint16_t>(first + index * in.ws.byte(e));
+  return element_at(in, e, count,
+                    [&](uint32_t k) { return in.ws.word(static_cast<uint16_t>(in.SP + 2 * k)); });
 }
 
 }  // namespace

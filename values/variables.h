@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/error.h"
 #include "core/interp.h"
 #include "values/value.h"
 
@@ -141,6 +142,24 @@ inline uint16_t simple_entry_size(const Interp& in, uint16_t entry) {
 inline uint32_t array_entry_size(const Interp& in, uint16_t entry) {
   uint16_t rest_at = static_cast<uint16_t>(entry + entry_name_size(in, entry));
   return entry_name_size(in, entry) + 2u + in.ws.word(rest_at);
+}
+
+// The element `count` subscripts select in the array entry e, subscript(k) giving the k-th;
+// error 9 for a wrong count or a subscript past its dimension.
+template <typename Subscript>
+uint16_t element_at(const Interp& in, uint16_t e, uint32_t count, Subscript subscript) {
+  uint16_t rest_at = static_cast<uint16_t>(e + entry_name_size(in, e));
+  uint16_t dims = static_cast<uint16_t>(rest_at + 2);
+  if (in.ws.byte(dims) != count) raise_error(Err::SubscriptOutOfRange);
+  uint32_t index = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    uint32_t size = in.ws.word(static_cast<uint16_t>(dims + 1 + 2 * k));
+    uint32_t s = subscript(k);
+    if (s >= size) raise_error(Err::SubscriptOutOfRange);
+    index = index * size + s;
+  }
+  uint16_t first = static_cast<uint16_t>(dims + 1 + 2 * count);
+  return static_cast<uint16_t>(first + index * in.ws.byte(e));
 }
 
 // Entry walks run on 32-bit positions so that sizes a program has POKEd into nonsense still end

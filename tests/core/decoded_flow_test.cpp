@@ -214,6 +214,30 @@ const Case kCases[] = {
      "40 GOSUB 500: PRINT \"back\": END\n100 PRINT \"a\";: RETURN\n200 PRINT \"b\";: RETURN\n"
      "300 FOR J=1 TO 9: RETURN\n500 RETURN 510\n510 PRINT \"r\": GOTO 40\nRUN\n",
      "ab"},
+    {"OnGotoIndexAndList", Mode::Input,
+     "10 ON ERROR GOTO 900\n20 K=-1\n"
+     "25 K=K+1: IF K>4 THEN 30 ELSE ON K GOTO 100,110,120: PRINT \"f\";K;: GOTO 25\n"
+     "30 FOR K=1 TO 3: ON K GOSUB 200,210,220: PRINT \"r\";: NEXT: PRINT\n"
+     "40 FOR K=-1 TO 256 STEP 257: ON K GOTO 100: PRINT \"n\";: NEXT\n"
+     "50 K=300: ON K GOSUB 200: PRINT \"x\"\n60 K=0\n"
+     "62 K=K+1: IF K>2 THEN 70 ELSE ON K GOTO 65,9999\n65 PRINT \"e\";: GOTO 62\n"
+     "70 ON 2 GOSUB 200,210 : PRINT \"after\"\n72 ON 2 GOSUB 200,220,9998 : PRINT \"after\"\n"
+     "75 ON 1.6 GOTO 76,77\n76 PRINT \"no\": END\n77 PRINT \"yes\": END\n"
+     "100 PRINT \"g100\";: GOTO 25\n110 PRINT \"g110\";: GOTO 25\n120 PRINT \"g120\";: GOTO 25\n"
+     "200 PRINT \"s200\";: RETURN\n210 PRINT \"s210\";: RETURN\n220 PRINT \"s220\";: "
+     "RETURN\n" HANDLER "RUN\nRUN\n",
+     "f 0 g100g110g120f 4 s200rs210rs220r\nE 5  40 \nnE 5  40 \nnE 5  50 \nx\neE 8  62 \n"
+     "es210after\ns220after\nyes"},
+    {"OnListsEditedAndLong", Mode::Input,
+     "10 FOR K=1 TO 17: ON K GOSUB 100,101,102,103,104,105,106,107,108,109,110,111,112,113,114,"
+     "115,116: NEXT: PRINT\n20 FOR K=1 TO 2: ON K GOTO 30,40\n30 PRINT \"a\";: NEXT\n"
+     "40 PRINT \"b\": END\n100 PRINT 0;: RETURN\n101 PRINT 1;: RETURN\n102 PRINT 2;: RETURN\n"
+     "103 PRINT 3;: RETURN\n104 PRINT 4;: RETURN\n105 PRINT 5;: RETURN\n106 PRINT 6;: RETURN\n"
+     "107 PRINT 7;: RETURN\n108 PRINT 8;: RETURN\n109 PRINT 9;: RETURN\n110 PRINT 10;: RETURN\n"
+     "111 PRINT 11;: RETURN\n112 PRINT 12;: RETURN\n113 PRINT 13;: RETURN\n"
+     "114 PRINT 14;: RETURN\n115 PRINT 15;: RETURN\n116 PRINT 16;: RETURN\nRUN\n"
+     "20 FOR K=1 TO 2: ON K GOTO 40,30\nRUN\n",
+     " 14  15  16 \nab"},
     {"ReturnFromInsideLoops", Mode::Input,
      "10 FOR N=1 TO 100: GOSUB 100: NEXT: PRINT FRE(0)>0;T\n20 END\n"
      "100 FOR I=1 TO 3: WHILE 1: T=T+1: RETURN\n110 WEND: NEXT\nRUN\n",
