@@ -2,6 +2,8 @@
 // IF share, and the jump to a line.
 #include "core/control_flow.h"
 
+#include <cstring>
+
 #include "core/error.h"
 #include "core/event_traps.h"
 #include "core/keywords.h"
@@ -202,12 +204,10 @@ void jump_to_line_number(Interp& in) {
 void push_gosub_frame(Interp& in, uint16_t return_pos, uint16_t trap_entry) {
   // Written through one pointer: GOSUB is on the hot path of every subroutine call.
   in.SP = static_cast<uint16_t>(in.SP - frame::kGosubSize);
-  uint8_t* f = in.ws.data() + in.SP;
-  const uint16_t words[] = {frame::kGosubMarker, trap_entry, in.CurrentLine, return_pos};
-  for (uint16_t w : words) {
-    *f++ = static_cast<uint8_t>(w);
-    *f++ = static_cast<uint8_t>(w >> 8);
-  }
+  // The frame's words are little-endian, as the host's (core/workspace.h): one 8-byte store.
+  const uint64_t frame_words = uint64_t{frame::kGosubMarker} | uint64_t{trap_entry} << 16 |
+                               uint64_t{in.CurrentLine} << 32 | uint64_t{return_pos} << 48;
+  std::memcpy(in.ws.data() + in.SP, &frame_words, sizeof frame_words);
 }
 
 void gosub_to(Interp& in, uint16_t rec, uint16_t trap_entry) {

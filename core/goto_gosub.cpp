@@ -39,7 +39,8 @@ void stmt_gosub(Interp& in) {
 
 void stmt_return(Interp& in) {
   // Loops left open inside the subroutine are passed and discarded with it.
-  uint16_t p = pass_loop_frames(in, in.SP);
+  uint16_t p = in.SP;
+  if (in.ws.byte(static_cast<uint16_t>(p + 1)) != tok::Gosub) p = pass_loop_frames(in, p);
   in.SP = p;
   if (in.ws.byte(static_cast<uint16_t>(p + 1)) != tok::Gosub) {
     raise_error(Err::ReturnWithoutGosub);
@@ -48,7 +49,7 @@ void stmt_return(Interp& in) {
   uint16_t back = in.ws.word(static_cast<uint16_t>(p + frame::kGosubReturn));
   uint16_t trap_entry = in.ws.word(static_cast<uint16_t>(p + frame::kGosubTrap));
   in.SP = static_cast<uint16_t>(p + frame::kGosubSize);
-  trap_return(in, trap_entry);  // an event trap's GOSUB re-arms its entry
+  if (trap_entry != 0) trap_return(in, trap_entry);  // an event trap's GOSUB re-arms its entry
   // RETURN alone (the byte under TextPtr ends the statement and is no constant's last byte)
   // needs no fetch.
   const uint16_t t = in.TextPtr;
