@@ -31,6 +31,15 @@
 
 #include "values/number.h"
 
+// The host path is forced inline into the evaluator where the build optimizes fully; an
+// unoptimized build cannot inline it through a function pointer (the math functions' tables)
+// and would refuse to compile.
+#ifdef NDEBUG
+#define TARVIC_SINGLE_HOST_PATH [[gnu::always_inline]] inline
+#else
+#define TARVIC_SINGLE_HOST_PATH inline
+#endif
+
 namespace tarvic {
 
 // -x; a zero stays as it is.
@@ -150,7 +159,7 @@ inline bool from_host(float f, Single& out) {
 
 }  // namespace single_detail
 
-[[gnu::always_inline]] inline SingleResult single_add(Single a, Single b) {
+TARVIC_SINGLE_HOST_PATH SingleResult single_add(Single a, Single b) {
   using namespace single_detail;
   // Operands 25 or more apart keep the larger one; the host rounds the same but in one case: 26
   // and more apart it keeps it too, 25 apart it goes one below a power of two when the smaller
@@ -160,21 +169,21 @@ inline bool from_host(float f, Single& out) {
   return exact_add(a, b);
 }
 
-[[gnu::always_inline]] inline SingleResult single_sub(Single a, Single b) {
+TARVIC_SINGLE_HOST_PATH SingleResult single_sub(Single a, Single b) {
   using namespace single_detail;
   Single r;  // as in single_add
   if (from_host(to_host(a) - to_host(b), r) && ((r.bits + 1) & 0x7FFFFFu) != 0) return {r};
   return exact_add(a, single_negate(b));
 }
 
-[[gnu::always_inline]] inline SingleResult single_mul(Single a, Single b) {
+TARVIC_SINGLE_HOST_PATH SingleResult single_mul(Single a, Single b) {
   using namespace single_detail;
   Single r;
   if (from_host(to_host(a) * to_host(b), r)) return {r};
   return exact_mul(a, b);
 }
 
-[[gnu::always_inline]] inline SingleResult single_div(Single a, Single b) {
+TARVIC_SINGLE_HOST_PATH SingleResult single_div(Single a, Single b) {
   using namespace single_detail;
   Single r;
   if (from_host(to_host(a) / to_host(b), r)) return {r};
