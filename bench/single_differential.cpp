@@ -1,5 +1,6 @@
-// Single + - * / on the host path against the integer code, on random operands: run by hand
-// (`single_differential [cases per operation]`, default 10^8); prints the mismatches found.
+// Single + - * / on the host path against the integer code, and the comparison against the
+// order of sign and magnitude, on random operands: run by hand (`single_differential [cases per
+// operation]`, default 10^8); prints the mismatches found.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,12 +38,23 @@ bool same(SingleResult a, SingleResult b) {
   return a.value == b.value && a.status == b.status;
 }
 
+// The order the comparison must give: zero in the middle, magnitudes outwards.
+int reference_compare(Single a, Single b) {
+  auto key = [](Single x) -> int64_t {
+    if (tarvic::is_zero(x)) return 0;
+    const int64_t magnitude = x.bits & ~0x800000u;
+    return tarvic::is_negative(x) ? -magnitude : magnitude;
+  };
+  const int64_t ka = key(a), kb = key(b);
+  return (ka > kb) - (ka < kb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const uint64_t cases = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000000ull;
   std::mt19937_64 rng(20261225);
-  uint64_t bad[4] = {};
+  uint64_t bad[5] = {};
   for (uint64_t i = 0; i < cases; ++i) {
     const unsigned near = static_cast<unsigned>(rng() & 0xFF);
     const Single a = operand(rng, near), b = operand(rng, near);
@@ -52,10 +64,12 @@ int main(int argc, char** argv) {
     bad[1] += !same(single_sub(a, b), exact_add(a, single_negate(b)));
     bad[2] += !same(single_mul(a, b), exact_mul(a, b));
     bad[3] += !same(single_div(a, b), exact_div(a, b));
+    bad[4] += single_compare(a, b) != reference_compare(a, b);
   }
-  std::printf("%llu cases per operation; mismatches: + %llu, - %llu, * %llu, / %llu\n",
-              static_cast<unsigned long long>(cases), static_cast<unsigned long long>(bad[0]),
-              static_cast<unsigned long long>(bad[1]), static_cast<unsigned long long>(bad[2]),
-              static_cast<unsigned long long>(bad[3]));
-  return bad[0] + bad[1] + bad[2] + bad[3] ? 1 : 0;
+  std::printf(
+      "%llu cases per operation; mismatches: + %llu, - %llu, * %llu, / %llu, compare %llu\n",
+      static_cast<unsigned long long>(cases), static_cast<unsigned long long>(bad[0]),
+      static_cast<unsigned long long>(bad[1]), static_cast<unsigned long long>(bad[2]),
+      static_cast<unsigned long long>(bad[3]), static_cast<unsigned long long>(bad[4]));
+  return bad[0] + bad[1] + bad[2] + bad[3] + bad[4] ? 1 : 0;
 }

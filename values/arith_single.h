@@ -15,17 +15,30 @@
 // The common case runs on the host's IEEE binary32, which rounds the exact result the same way.
 // The format differs from it only in the exponent's bias (ours is 2 above) and the sign's place,
 // so a single with exponent 3 or more is a normal binary32 with the same value. The host path is
-// taken only where the two must agree: both operands have such exponents, for + and - they lie
-// under 25 apart (further apart, the larger operand is kept unrounded), and the result is a
-// normal binary32 whose exponent maps back into 4..255 (no underflow, no overflow, no exact zero);
-// everything else falls to the integer code. The build keeps the compiler from fusing a
-// multiplication into an addition (-ffp-contract=off), which would round once instead of twice.
+// taken only where the two must agree: both operands have such exponents, and the result is a
+// normal binary32 whose exponent maps back into 4..255 (no underflow, no overflow, no exact
+// zero); for + and -, a result whose mantissa is all ones goes to the integer code as well (see
+// single_add). Everything else falls to the integer code, kept out of line so that the host path,
+// about twenty instructions, is inlined into its callers. The build keeps the compiler from
+// fusing a multiplication into an addition (-ffp-contract=off), which would round once instead
+// of twice. bench/single_differential checks the host path against the integer code.
 #pragma once
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <utility>
 
 #include "values/number.h"
+
+// The host path is forced inline into the evaluator where the build optimizes fully; an
+// unoptimized build cannot inline it through a function pointer (the math functions' tables)
+// and would refuse to compile.
+#ifdef NDEBUG
+#define TARVIC_SINGLE_HOST_PATH [[gnu::always_inline]] inline
+#else
+#define TARVIC_SINGLE_HOST_PATH inline
+#endif
 
 namespace tarvic {
 
@@ -61,38 +74,50 @@ inline SingleResult round_single(bool negative, uint64_t m, int e, bool sticky) 
   return {make_single(negative, static_cast<unsigned>(e), static_cast<uint32_t>(top))};
 }
 
-// Our exponent less 2 is the binary32 exponent; the sign moves from bit 23 to bit 31.
+// Our exponent less 2 is the binary32 exponent; the sign moves from bit 23 to bit 31. Both
+// moves touch only the top nine bits (exponent and sign), so each is one addition of a value
+// looked up by those nine bits.
 inline constexpr uint32_t kLowestHostExponent = 3;
-inline constexpr uint32_t kHostBiasGap = 2u << 23;
 
-inline bool host_fits(Single x) {
-  return (x.bits >> 24) >= kLowestHostExponent;
-}
+// to_host(x) = x + kToHost[x >> 23]. An exponent under 3 (zero included) has no binary32 of
+// the same value: it becomes an infinity or a NaN, whose every sum, difference, product and
+// quotient is an infinity, a NaN or a zero, which from_host refuses; so the operands need no
+// test of their own.
+inline constexpr auto kToHost = [] {
+  std::array<uint32_t, 512> t{};
+  for (uint32_t i = 0; i < 512; ++i) {
+    const uint32_t e = i >> 1, sign = i & 1, here = i << 23;
+    const uint32_t host = sign << 31 | (e >= kLowestHostExponent ? (e - 2) << 23 : 0x7F800000u);
+    t[i] = host - here;
+  }
+  return t;
+}();
+
+// from_host(u) = u + kFromHost[u >> 23], where the binary32 is a normal number whose exponent
+// maps into our range. The lowest normal exponent is refused as well: the host may have reached
+// it by rounding a subnormal result on fewer bits, where the integer code rounds on 24. A
+// refused number maps to its bare mantissa, whose exponent byte is 0: no result has that.
+inline constexpr auto kFromHost = [] {
+  std::array<uint32_t, 512> t{};
+  for (uint32_t i = 0; i < 512; ++i) {
+    const uint32_t sign = i >> 8, e = i & 0xFF, here = i << 23;
+    t[i] = e >= 2 && e <= 253 ? ((e + 2) << 24 | sign << 23) - here : 0u - here;
+  }
+  return t;
+}();
+
 inline float to_host(Single x) {
-  const uint32_t sign = (x.bits & 0x800000u) << 8;
-  const uint32_t rest = ((x.bits & 0xFF000000u) >> 1 | (x.bits & 0x7FFFFFu)) - kHostBiasGap;
-  return std::bit_cast<float>(sign | rest);
+  return std::bit_cast<float>(x.bits + kToHost[x.bits >> 23]);
 }
-// The host result back in our format; false where it is not a normal number in our range. The
-// lowest normal exponent is refused as well: the host may have reached it by rounding a
-// subnormal result on fewer bits, where the integer code rounds on 24.
+// The host result back in our format; false where it is refused.
 inline bool from_host(float f, Single& out) {
   const uint32_t u = std::bit_cast<uint32_t>(f);
-  const uint32_t e = (u >> 23) & 0xFFu;
-  if (e < 2 || e > 253) return false;
-  out = Single{(e + 2) << 24 | (u >> 8 & 0x800000u) | (u & 0x7FFFFFu)};
-  return true;
-}
-inline bool host_pair(Single a, Single b) {
-  return host_fits(a) && host_fits(b);
-}
-inline bool close_exponents(Single a, Single b) {
-  const int gap = static_cast<int>(exponent(a)) - static_cast<int>(exponent(b));
-  return gap < static_cast<int>(kAlignLimit) && gap > -static_cast<int>(kAlignLimit);
+  out = Single{u + kFromHost[u >> 23]};
+  return out.bits >= 1u << 24;
 }
 
 // The integer code: exact for every operand.
-inline SingleResult exact_add(Single a, Single b) {
+[[gnu::cold, gnu::noinline]] inline SingleResult exact_add(Single a, Single b) {
   if (is_zero(b)) return {a};
   if (is_zero(a)) return {b};
   if (exponent(a) < exponent(b)) std::swap(a, b);
@@ -115,14 +140,14 @@ inline SingleResult exact_add(Single a, Single b) {
   return round_single(negative, m, static_cast<int>(exponent(a)) + 1, false);
 }
 
-inline SingleResult exact_mul(Single a, Single b) {
+[[gnu::cold, gnu::noinline]] inline SingleResult exact_mul(Single a, Single b) {
   if (is_zero(a) || is_zero(b)) return {};
   const uint64_t m = uint64_t{mantissa(a)} * mantissa(b);
   const int e = static_cast<int>(exponent(a) + exponent(b)) - 112;
   return round_single(is_negative(a) != is_negative(b), m, e, false);
 }
 
-inline SingleResult exact_div(Single a, Single b) {
+[[gnu::cold, gnu::noinline]] inline SingleResult exact_div(Single a, Single b) {
   if (is_zero(b)) return {single_largest(is_negative(a)), NumStatus::DivisionByZero};
   if (is_zero(a)) return {};
   const uint64_t num = uint64_t{mantissa(a)} << 32;
@@ -134,41 +159,63 @@ inline SingleResult exact_div(Single a, Single b) {
 
 }  // namespace single_detail
 
-inline SingleResult single_add(Single a, Single b) {
+TARVIC_SINGLE_HOST_PATH SingleResult single_add(Single a, Single b) {
   using namespace single_detail;
+  // Operands 25 or more apart keep the larger one; the host rounds the same but in one case: 26
+  // and more apart it keeps it too, 25 apart it goes one below a power of two when the smaller
+  // one is taken from it, to a mantissa of all ones. Such results go to the integer code.
   Single r;
-  if (host_pair(a, b) && close_exponents(a, b) && from_host(to_host(a) + to_host(b), r)) return {r};
+  if (from_host(to_host(a) + to_host(b), r) && ((r.bits + 1) & 0x7FFFFFu) != 0) return {r};
   return exact_add(a, b);
 }
 
-inline SingleResult single_sub(Single a, Single b) {
-  return single_add(a, single_negate(b));
+TARVIC_SINGLE_HOST_PATH SingleResult single_sub(Single a, Single b) {
+  using namespace single_detail;
+  Single r;  // as in single_add
+  if (from_host(to_host(a) - to_host(b), r) && ((r.bits + 1) & 0x7FFFFFu) != 0) return {r};
+  return exact_add(a, single_negate(b));
 }
 
-inline SingleResult single_mul(Single a, Single b) {
+TARVIC_SINGLE_HOST_PATH SingleResult single_mul(Single a, Single b) {
   using namespace single_detail;
   Single r;
-  if (host_pair(a, b) && from_host(to_host(a) * to_host(b), r)) return {r};
+  if (from_host(to_host(a) * to_host(b), r)) return {r};
   return exact_mul(a, b);
 }
 
-inline SingleResult single_div(Single a, Single b) {
+TARVIC_SINGLE_HOST_PATH SingleResult single_div(Single a, Single b) {
   using namespace single_detail;
   Single r;
-  if (host_pair(a, b) && from_host(to_host(a) / to_host(b), r)) return {r};
+  if (from_host(to_host(a) / to_host(b), r)) return {r};
   return exact_div(a, b);
 }
 
-// -1, 0 or +1 in the sense of a - b. Zeros are equal whatever their other bytes.
-inline int single_compare(Single a, Single b) {
-  // Exponent and mantissa read together order magnitudes; the sign then orders the keys.
-  auto key = [](Single x) -> int64_t {
-    if (is_zero(x)) return 0;
-    const int64_t magnitude = x.bits & ~0x800000u;
-    return is_negative(x) ? -magnitude : magnitude;
+namespace single_detail {
+
+// Exponent and mantissa read together order magnitudes; the sign then orders the keys.
+[[gnu::cold, gnu::noinline]] inline int compare_keys(Single a, Single b) {
+  auto key = [](Single v) -> int64_t {
+    if (is_zero(v)) return 0;
+    const int64_t magnitude = v.bits & ~0x800000u;
+    return is_negative(v) ? -magnitude : magnitude;
   };
   const int64_t ka = key(a), kb = key(b);
   return (ka > kb) - (ka < kb);
+}
+
+}  // namespace single_detail
+
+// -1, 0 or +1 in the sense of a - b. Zeros are equal whatever their other bytes.
+inline int single_compare(Single a, Single b) {
+  const uint32_t x = a.bits, y = b.bits;
+  // Nonzero with the same sign, the common case: the words order the magnitudes. Negative, the
+  // larger word is the smaller number: the complements turn the order round.
+  if (((x ^ y) & 0x800000u) == 0 && std::min(x, y) >= 1u << 24) {
+    const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(x << 8) >> 31);
+    const uint32_t p = x ^ flip, q = y ^ flip;
+    return (p > q) - (p < q);
+  }
+  return single_detail::compare_keys(a, b);
 }
 
 }  // namespace tarvic
