@@ -164,23 +164,18 @@ int main(int argc, char** argv) {
     total += bad;
   }
   uint64_t seed = 1;
-  for (const auto& f : kSingles) {
-    ++seed;
-    if (!wanted(f.name)) continue;
-    const uint64_t bad = sweep(f, count, threads, seed - 1);
-    std::printf("single %s, %llu arguments: %llu mismatches\n", f.name,
-                static_cast<unsigned long long>(count), static_cast<unsigned long long>(bad));
-    std::fflush(stdout);
-    total += bad;
-  }
-  for (const auto& f : doubles) {
-    ++seed;
-    if (!wanted(f.name)) continue;
-    const uint64_t bad = sweep(f, count, threads, seed - 1);
-    std::printf("double %s, %llu arguments: %llu mismatches\n", f.name,
-                static_cast<unsigned long long>(count), static_cast<unsigned long long>(bad));
-    std::fflush(stdout);
-    total += bad;
-  }
+  auto sweep_each = [&](const auto& functions, const char* kind) {
+    for (const auto& f : functions) {
+      ++seed;
+      if (!wanted(f.name)) continue;
+      const uint64_t bad = sweep(f, count, threads, seed - 1);
+      std::printf("%s %s, %llu arguments: %llu mismatches\n", kind, f.name,
+                  static_cast<unsigned long long>(count), static_cast<unsigned long long>(bad));
+      std::fflush(stdout);
+      total += bad;
+    }
+  };
+  sweep_each(kSingles, "single");
+  sweep_each(doubles, "double");
   return total ? 1 : 0;
 }

@@ -211,6 +211,23 @@ void reference_collect(Interp& in, std::vector<uint8_t>& ws, const std::vector<u
   in.StringFree = static_cast<uint16_t>(boundary);
 }
 
+// Collects, and expects the string space, the free pointer and every descriptor exactly as the
+// designed collector leaves them.
+void collect_as_designed(Interp& in) {
+  std::vector<uint16_t> descs;
+  for_each_string_variable(in, [&](uint16_t d) { descs.push_back(d); });
+  std::vector<uint8_t> model(in.ws.data(), in.ws.data() + 0x10000);
+  const uint16_t free_before = in.StringFree;
+  reference_collect(in, model, descs);
+  const uint16_t model_free = in.StringFree;
+  in.StringFree = free_before;
+  string_collect(in);
+  EXPECT_EQ(in.StringFree, model_free);
+  EXPECT_TRUE(std::equal(model.begin() + in.StringFree + 1, model.begin() + in.StringTop + 1,
+                         in.ws.data() + in.StringFree + 1));
+  for (uint16_t d : descs) EXPECT_EQ(in.ws.word(d + 1), model[d + 1] | model[d + 2] << 8) << d;
+}
+
 TEST_F(StringsTest, CollectionKeepsEveryLiveStringUnderHeavyChurn) {
   const int kSlots = 2000, kStrings = 30000;
   run("DIM S$(" + std::to_string(kSlots - 1) + ")");
@@ -240,18 +257,7 @@ TEST_F(StringsTest, CollectionKeepsEveryLiveStringUnderHeavyChurn) {
   EXPECT_EQ(show("T$+U$"), "KEPTUUUUUUU");
 
   // The final layout is exactly the designed collector's.
-  std::vector<uint16_t> descs;
-  for_each_string_variable(in, [&](uint16_t d) { descs.push_back(d); });
-  std::vector<uint8_t> model(in.ws.data(), in.ws.data() + 0x10000);
-  uint16_t free_before = in.StringFree;
-  reference_collect(in, model, descs);
-  const uint16_t model_free = in.StringFree;
-  in.StringFree = free_before;
-  string_collect(in);
-  EXPECT_EQ(in.StringFree, model_free);
-  EXPECT_TRUE(std::equal(model.begin() + in.StringFree + 1, model.begin() + in.StringTop + 1,
-                         in.ws.data() + in.StringFree + 1));
-  for (uint16_t d : descs) EXPECT_EQ(in.ws.word(d + 1), model[d + 1] | model[d + 2] << 8);
+  collect_as_designed(in);
 
   // Nothing but the live strings is kept.
   size_t live = 11;  // T$ and U$
@@ -301,18 +307,7 @@ TEST_F(StringsTest, CollectionMatchesTheDesignedOneForEveryScanOrder) {
     }
     for (int k = 0; k < kSlots; ++k)
       write_desc(in, static_cast<uint16_t>(first + 3 * k), made[o.order(k)]);
-    std::vector<uint16_t> descs;
-    for_each_string_variable(in, [&](uint16_t d) { descs.push_back(d); });
-    std::vector<uint8_t> model(in.ws.data(), in.ws.data() + 0x10000);
-    const uint16_t free_before = in.StringFree;
-    reference_collect(in, model, descs);
-    const uint16_t model_free = in.StringFree;
-    in.StringFree = free_before;
-    string_collect(in);
-    EXPECT_EQ(in.StringFree, model_free);
-    EXPECT_TRUE(std::equal(model.begin() + in.StringFree + 1, model.begin() + in.StringTop + 1,
-                           in.ws.data() + in.StringFree + 1));
-    for (uint16_t d : descs) EXPECT_EQ(in.ws.word(d + 1), model[d + 1] | model[d + 2] << 8) << d;
+    collect_as_designed(in);
   }
 }
 
