@@ -122,16 +122,7 @@ inline bool decodable(const Interp& in, uint16_t pos) {
 
 // Puts back what the fetches recorded in a decoded statement left (keep_fetch).
 inline void resume_fetch(Interp& in, const DecodedStatement& d) {
-  in.TextPtr = d.text;
-  in.LastFetch = d.last_fetch;
-  if (d.constant) {
-    ConstHolder& k = in.Const;
-    k.code = d.const_code;
-    k.type = d.const_value.type;
-    k.value = d.const_value;
-    k.word = d.const_word;
-    k.after = d.const_after;
-  }
+  restore_reader(in, d.fetch);
 }
 
 void stmt_goto(Interp& in);

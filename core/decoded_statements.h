@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/reader_state.h"
 #include "core/statement_table.h"
 #include "values/value.h"
 
@@ -72,11 +73,7 @@ struct DecodedEnd {
 struct DecodedStatementFields {
   uint32_t generation = 0;
   uint16_t pos = 0;  // the ":" before the statement, or the end byte of the line before
-  uint16_t text = 0, last_fetch = 0;
-  bool constant = false;  // the fetch read a constant: the holder's fields below
-  uint8_t const_code = 0;
-  uint16_t const_word = 0, const_after = 0;
-  Number const_value;
+  TextState fetch;   // the holder is kept when the fetch read a constant
   StatementHandler handler = nullptr;
   bool line_start = false;  // the key is a line's header: entering it sets CurrentLine to line
   uint16_t line = 0;

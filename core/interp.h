@@ -9,6 +9,7 @@
 #include "console/screen_editor_state.h"
 #include "core/data_read.h"
 #include "core/decoded_statements.h"
+#include "core/reader_state.h"
 #include "core/statement_loop.h"
 #include "core/workspace.h"
 #include "graphics/graphics_state.h"
@@ -24,15 +25,6 @@ namespace tarvic {
 inline constexpr uint16_t kDirectLine = 0xFFFF;   // CurrentLine while a direct line runs
 inline constexpr uint16_t kStartupLine = 0xFFFE;  // CurrentLine during start-up
 inline constexpr uint16_t kMaxLineNumber = 65529;
-
-// The numeric constant most recently fetched by next_char.
-struct ConstHolder {
-  uint8_t code = 0;  // the constant's first byte (0x0B..0x1F)
-  ValueType type = ValueType::Integer;
-  Number value;        // integers, singles, doubles
-  uint16_t word = 0;   // 0x0B/0x0C/0x0E: the 16-bit value; 0x0D: the pointer
-  uint16_t after = 0;  // text position just after the constant
-};
 
 // Fixed-area addresses inside the Workspace. The area's size sets the "Bytes free" figure.
 namespace fixed {

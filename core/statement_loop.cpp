@@ -171,15 +171,7 @@ StatementHandler resolve_statement(Interp& in, uint8_t c) {
 }
 
 void keep_fetch(const Interp& in, DecodedStatement& d) {
-  d.text = in.TextPtr;
-  d.last_fetch = in.LastFetch;
-  d.constant = is_constant(in.ws.byte(in.LastFetch));
-  if (d.constant) {
-    d.const_code = in.Const.code;
-    d.const_value = in.Const.value;
-    d.const_word = in.Const.word;
-    d.const_after = in.Const.after;
-  }
+  d.fetch = {in.TextPtr, in.LastFetch, is_constant(in.ws.byte(in.LastFetch)), in.Const};
 }
 
 void request_stop(Interp& in, StopKind kind) {

@@ -22,6 +22,13 @@
 
 namespace tarvic {
 
+// Puts the reader back where a decoded form recorded it (core/reader_state.h).
+inline void restore_reader(Interp& in, const TextState& s) {
+  in.TextPtr = s.text_ptr;
+  in.LastFetch = s.last_fetch;
+  if (s.has_constant) in.Const = s.constant;
+}
+
 // Numeric constant codes in tokenized text. Part of the file format: never renumber.
 namespace cst {
 inline constexpr uint8_t Octal = 0x0B;        // 2 bytes

@@ -575,12 +575,6 @@ bool room(const Interp& in, const DecodedForm& f) {
 
 // ---- Running -----------------------------------------------------------------------------
 
-void restore(Interp& in, const TextState& s) {
-  in.TextPtr = s.text_ptr;
-  in.LastFetch = s.last_fetch;
-  if (s.has_constant) in.Const = s.constant;
-}
-
 void load(const Interp& in, Value& v, uint16_t addr, ValueType t) {
   v.type = v.num.type = t;
   const uint8_t* p = in.ws.data() + addr;
@@ -764,7 +758,7 @@ void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
       }
     }
   } catch (...) {
-    restore(in, f.states[ops[pc].state]);
+    restore_reader(in, f.states[ops[pc].state]);
     throw;
   }
 }
@@ -816,7 +810,7 @@ bool eval_decoded(Interp& in, Value& out) {
   if (f->clear_first) in.SuppressOverflowMessage = false;
   ++in.values.decoded.runs;
   run(in, *f, 0, 0, out);
-  restore(in, f->end);
+  restore_reader(in, f->end);
   return true;
 }
 
@@ -833,7 +827,7 @@ bool let_decoded(Interp& in) {
     if (f->clear_first) in.SuppressOverflowMessage = false;
     ++in.values.decoded.runs;
     run(in, *f, 0, f->vars[f->target].addr, unused);
-    restore(in, f->end);
+    restore_reader(in, f->end);
     return true;
   }
   // Bindings made under another stamp: the target is found through the text, as LET does (it
@@ -859,7 +853,7 @@ bool let_decoded(Interp& in) {
   }
   ++in.values.decoded.runs;
   run(in, *f, f->target_end, target.addr, unused);
-  restore(in, f->end);
+  restore_reader(in, f->end);
   return true;
 }
 

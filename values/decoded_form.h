@@ -41,13 +41,6 @@ enum class DOp : uint8_t {
   End,
 };
 
-// Where the reader stands at an operation: restored when the operation raises an error.
-struct TextState {
-  uint16_t text_ptr = 0, last_fetch = 0;
-  bool has_constant = false;  // the holder was loaded inside the expression: restore it
-  ConstHolder constant;
-};
-
 // A variable or array the form reads or assigns.
 struct DecodedVar {
   uint16_t addr = 0;  // bound: a simple variable's value address (0: absent), an array's entry
