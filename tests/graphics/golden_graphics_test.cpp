@@ -2,7 +2,7 @@
 // in the graphics modes where it differs, and the picture tarvic leaves is compared pixel for
 // pixel with tests/graphics/goldens/<case>_screen<mode>.png (TARVIC_UPDATE_GOLDENS=1 writes the
 // pictures got as the new goldens; look at each before committing it). docs/graphics.md shows
-// them with the BASIC that made them.
+// them with the BASIC that made them. The DRAW cases' goldens are draw_<case>_screen<mode>.png.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,18 +63,50 @@ const Drawing kDrawings[] = {
      {3, 5}},
 };
 
+// What DRAW draws, in SCREEN 1 and SCREEN 3 (goldens draw_<case>_screen<mode>.png).
+const Drawing kDrawCommands[] = {
+    // A 10-pixel square back at its start; BM moves unseen; NU draws up and stays; S8 doubles
+    // and S2 halves a move of 10; lower case and blanks read as the upper case commands.
+    {"moves",
+     "20 DRAW \"BM20,20U10R10D10L10\":DRAW \"BM60,30NU20R10\"\n"
+     "30 DRAW \"BM90,30S8U10S4R5S2D10\":DRAW \"s4 bm 120 , 30 e 10 f 10 g 10 h 10\"\n",
+     {1, 3}},
+    // A1 turns 90 degrees counter-clockwise: U goes left; TA-90 and TA270 are the same turn;
+    // under TA30 the sub-pixel fractions carry from move to move.
+    {"angles",
+     "20 DRAW \"BM40,60A1U20A0U20\":DRAW \"BM90,60TA-90U20\":DRAW \"BM90,80TA270U20TA0\"\n"
+     "30 DRAW \"BM150,80TA30\":FOR I=1 TO 12:DRAW \"R3U1\":NEXT:DRAW \"TA0M150,100\"\n",
+     {1, 3}},
+    // U=I; takes the variable's value; X runs a string variable; a VARPTR$ form does too.
+    {"variables",
+     "20 I=25:S$=\"R10D10L10U10\":DRAW \"BM20,20U=I;R=I;XS$;\"\n"
+     "30 DRAW \"BM80,40X\"+VARPTR$(S$):DRAW \"BM110,40C2\":DRAW \"U15R15\"\n",
+     {1, 3}},
+    // Inside a viewport M+10,-5 moves relative to the pen, M10,5 goes to the absolute point
+    // (10,5) (the line to it clipped at the viewport's edge).
+    {"viewport",
+     "20 VIEW (60,40)-(220,160),,1:DRAW \"BM100,100M+10,-5M+40,20\":DRAW \"BM120,120M10,5\"\n",
+     {1, 3}},
+    // P paints from the pen up to a border colour.
+    {"paint",
+     "20 DRAW \"C3BM30,30R40D30L40U30BM+5,5P2,3\":DRAW \"C1BM90,30E20F20G20H20BR10P3,1\"\n",
+     {1, 3}},
+};
+
 struct Case {
   std::string name, input;
   friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
-std::vector<Case> cases() {
+// Each drawing in each of its modes, named <prefix><drawing>_screen<mode>.
+template <size_t N>
+std::vector<Case> cases(const Drawing (&drawings)[N], const std::string& prefix) {
   std::vector<Case> all;
-  for (const Drawing& d : kDrawings) {
+  for (const Drawing& d : drawings) {
     for (int mode : d.modes) {
       std::string program =
           "10 SCREEN " + std::to_string(mode) + ":KEY OFF\n" + d.lines + "90 SYSTEM\nRUN\n";
-      all.push_back(Case{std::string(d.name) + "_screen" + std::to_string(mode), program});
+      all.push_back(Case{prefix + d.name + "_screen" + std::to_string(mode), program});
     }
   }
   return all;
@@ -88,7 +120,9 @@ TEST_P(GoldenDrawings, MatchesItsGolden) {
   EXPECT_EQ(check_golden_picture(GoldenCase{c.name, c.input, {}}, folder), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Graphics, GoldenDrawings, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(Graphics, GoldenDrawings, ::testing::ValuesIn(cases(kDrawings, "")),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Draw, GoldenDrawings, ::testing::ValuesIn(cases(kDrawCommands, "draw_")),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
