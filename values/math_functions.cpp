@@ -4,8 +4,10 @@
 #include "console/line_input.h"
 #include "core/error.h"
 #include "core/interp.h"
+#include "core/keywords.h"
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
+#include "values/arith_single.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
 #include "values/math.h"
@@ -75,6 +77,46 @@ Value fn_exp(Interp& in, FnArgs& a) {
 
 Value fn_rnd(Interp& in, FnArgs& a) {
   return number_value(Number::single(checked(in, rnd(in.Rnd, require_number(a.value)))));
+}
+
+namespace {
+template <SingleResult (*kSingle)(Single)>
+Single checked_single(Interp& in, Single x) {
+  return checked(in, kSingle(x));
+}
+Single abs_single(Interp&, Single x) {
+  return single_abs(x);
+}
+Single int_single(Interp&, Single x) {
+  return single_int(x);
+}
+Single fix_single(Interp&, Single x) {
+  return single_fix(x);
+}
+
+struct SingleFunctionEntry {
+  uint8_t code;
+  SingleFunction f;
+};
+constexpr SingleFunctionEntry kSingleFunctions[] = {
+    {tok::fn::Sqr, checked_single<math_sqr>},
+    {tok::fn::Sin, checked_single<math_sin>},
+    {tok::fn::Cos, checked_single<math_cos>},
+    {tok::fn::Tan, checked_single<math_tan>},
+    {tok::fn::Atn, checked_single<math_atn>},
+    {tok::fn::Log, checked_single<math_log>},
+    {tok::fn::Exp, checked_single<math_exp>},
+    {tok::fn::Abs, abs_single},
+    {tok::fn::Int, int_single},
+    {tok::fn::Fix, fix_single},
+};
+}  // namespace
+
+SingleFunction single_function(uint8_t code) {
+  for (const SingleFunctionEntry& e : kSingleFunctions) {
+    if (e.code == code) return e.f;
+  }
+  return nullptr;
 }
 
 void stmt_randomize(Interp& in) {

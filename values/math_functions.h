@@ -2,7 +2,10 @@
 // statement: they read the interpreter's state (the /D option, the RND seed) and report the
 // math routines' statuses through the evaluator's one policy.
 #pragma once
+#include <cstdint>
+
 #include "values/function_table.h"
+#include "values/number.h"
 
 namespace tarvic {
 struct Interp;
@@ -15,6 +18,13 @@ Value fn_atn(Interp& in, FnArgs& a);
 Value fn_log(Interp& in, FnArgs& a);
 Value fn_exp(Interp& in, FnArgs& a);
 Value fn_rnd(Interp& in, FnArgs& a);
+
+// The body of a function code (tok::fn) for a single argument, where that body always gives a
+// single: SQR SIN COS TAN ATN LOG EXP ABS INT FIX. It returns exactly the single the body
+// returns and raises or prints exactly what the body does; the caller has already called
+// begin_quiet_arith, as the function table does. nullptr for every other code.
+using SingleFunction = Single (*)(Interp&, Single);
+SingleFunction single_function(uint8_t code);
 
 // RANDOMIZE [n] (0xB9); without n it asks for the seed on the console.
 void stmt_randomize(Interp& in);
