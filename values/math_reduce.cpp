@@ -27,6 +27,29 @@ Fixed turns_of(Double a) {
   return fraction_of(round_dropped(hi << (64 - drop) | lo >> drop, lo, drop), e);
 }
 
+QuarterTurn quarter_turn_general(Fixed t) {
+  t = with_quarters(t);
+  const int w = t.bits - 2;
+  QuarterTurn q;
+  if (w >= 64) {  // far below a quarter turn
+    q.r = {t.v, w};
+    return q;
+  }
+  q.quadrant = static_cast<unsigned>(t.v >> w) & 3;
+  uint64_t r = t.v & ((uint64_t{1} << w) - 1);
+  if (q.quadrant & 1) {
+    const uint64_t one = uint64_t{1} << w;
+    // 1 - r, or 1 itself where r lies 57 or more binary places below it.
+    if (r == 0 || 1 + w - bit_length(r) >= kAlignLimit) {
+      r = one;
+    } else {
+      r = round_to_double(one - r);
+    }
+  }
+  q.r = {r, w};
+  return q;
+}
+
 QuarterTurn cosine_turn_general(Fixed fraction) {
   const Fixed t = with_quarters(fraction);
   // t + 0.25: a fraction whose exponent lies 57 or more below 0.25's leaves 0.25. t's stored

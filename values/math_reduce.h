@@ -70,7 +70,7 @@ Fixed turns_of(Double a);
 
 // The same for a single a >= 0, which is the double of its value with 32 zero bits below its
 // mantissa: the product is 80 bits wide, rounded on the 23 or 24 below its top 56.
-inline Fixed single_turns_of(Single a) {
+[[gnu::always_inline]] inline Fixed single_turns_of(Single a) {
   using namespace reduce_detail;
   const u128 p = u128{mantissa(a)} * kInverseTwoPi;
   const int top = static_cast<int>(p >> 79);  // 1 for 80 bits
@@ -91,40 +91,21 @@ inline Fixed with_quarters(Fixed t) {
 }
 
 // The quadrant and the position of a fraction of a turn t < 1.
-inline QuarterTurn quarter_turn(Fixed t) {
-  using namespace reduce_detail;
-  if (t.bits >= 2 && t.bits <= kDoubleBits) {
+QuarterTurn quarter_turn_general(Fixed t);
+[[gnu::always_inline]] inline QuarterTurn quarter_turn(Fixed t) {
+  if (t.bits >= 2 && t.bits <= reduce_detail::kDoubleBits) {
     // The common case: r has at most 54 bits, so 1 - r is exact and r never lies far below 1.
     const int w = t.bits - 2;
     const uint64_t one = uint64_t{1} << w, r = t.v & (one - 1);
     const auto quadrant = static_cast<unsigned>(t.v >> w) & 3;
     return {quadrant, {quadrant & 1 ? one - r : r, w}};
   }
-  t = with_quarters(t);
-  const int w = t.bits - 2;
-  QuarterTurn q;
-  if (w >= 64) {  // far below a quarter turn
-    q.r = {t.v, w};
-    return q;
-  }
-  q.quadrant = static_cast<unsigned>(t.v >> w) & 3;
-  uint64_t r = t.v & ((uint64_t{1} << w) - 1);
-  if (q.quadrant & 1) {
-    const uint64_t one = uint64_t{1} << w;
-    // 1 - r, or 1 itself where r lies 57 or more binary places below it.
-    if (r == 0 || 1 + w - bit_length(r) >= kAlignLimit) {
-      r = one;
-    } else {
-      r = round_to_double(one - r);
-    }
-  }
-  q.r = {r, w};
-  return q;
+  return quarter_turn_general(t);
 }
 
 // COS's turn from the fraction t of a / (2 pi): a quarter turn past it.
 QuarterTurn cosine_turn_general(Fixed fraction);
-inline QuarterTurn cosine_turn(Fixed t) {
+[[gnu::always_inline]] inline QuarterTurn cosine_turn(Fixed t) {
   if (t.bits >= 2 && t.bits <= 55) {
     // The common case: t + 1/4 has at most 56 bits, so the sum is exact, and t is never far
     // below 1/4 (or it is 0, whose sum is 1/4 itself).
@@ -149,7 +130,7 @@ SineAndCosine sine_and_cosine_quarter_turns(Double a, bool with_sine);
 
 // r / 4 as a single (the double rounded on its 25th bit, a half away from zero) and as a
 // double (exact).
-inline Single quarter_of_single(const Fixed& r) {
+[[gnu::always_inline]] inline Single quarter_of_single(const Fixed& r) {
   using reduce_detail::bit_length;
   if (r.v == 0) return {};
   const int len = bit_length(r.v);

@@ -266,14 +266,18 @@ SingleResult math_log(Single x) {
   if (x == kSingleOne) return {};
   const Single m = make_single(false, 128, mantissa(x));
   const auto e = static_cast<int16_t>(static_cast<int>(exponent(x)) - 128);
-  const Single ratio = fast_log_ratio(m);
+  // The ratio on binary32 (fast_log_ratio) kept as the host's number where it is proven.
+  const float h = host_of(m);
+  const float ratio_host = host_horner(kHostLogP, h) / host_horner(kHostLogQ, h);
+  Single ratio;
+  if (!from_host_float(ratio_host, ratio)) return {exact_log_sum(exact_log_ratio(m), e)};
   // (ratio + e) * ln 2 on binary32 where both steps are normal binary32 operations: e's exponent
   // less than 25 above the ratio's (|ratio| < 1 lies below any e but 0), and a normal product.
   const unsigned e_exponent =
       e == 0 ? 0 : 128 + std::bit_width(static_cast<unsigned>(e < 0 ? -e : e));
   Single out;
   if (e_exponent < exponent(ratio) + single_detail::kAlignLimit &&
-      from_host_float((host_of(ratio) + static_cast<float>(e)) * host_of(kLn2), out)) {
+      from_host_float((ratio_host + static_cast<float>(e)) * host_of(kLn2), out)) {
     return {out};
   }
   return {exact_log_sum(ratio, e)};
@@ -318,8 +322,15 @@ SingleResult math_exp(Single x) {
   if (static_cast<float>(n) > h) --n;
   const float f = h - static_cast<float>(n);
   Single fs;
-  if (f != 0.0f && !from_host_float(f, fs)) fs = exact_fraction(y, n);
-  return scale_by_power_of_two(fast_exp2(fs), n);
+  const bool host_fraction = f != 0.0f && from_host_float(f, fs);
+  if (f != 0.0f && !host_fraction) fs = exact_fraction(y, n);
+  // 2^f from the host's f where it stands for fs (fast_exp2 of fs, without the round trip).
+  Single p;
+  if (!(host_fraction && exponent(fs) >= 100 && exponent(fs) <= 128 &&
+        from_host_float(host_horner(kHostExp2, f), p))) {
+    p = fast_exp2(fs);
+  }
+  return scale_by_power_of_two(p, n);
 }
 
 }  // namespace tarvic
