@@ -18,6 +18,7 @@
 #include "values/eval_arith.h"
 #include "values/eval_level.h"
 #include "values/eval_ops.h"
+#include "values/math_functions.h"
 #include "values/number_convert.h"
 #include "values/number_text.h"
 #include "values/variables.h"
@@ -438,6 +439,7 @@ class Decoder {
     next_char(in_);
     DecodedOp& o = emit(DOp::Func, single_arg);
     o.body = e->body;
+    o.single_fn = single_function(code);
     quiet_ = Quiet::Set;
     return function_type(code, single_arg, t, in_.DoublePrecisionMath);
   }
@@ -475,7 +477,9 @@ bool decode(Interp& in, DecodedForm& f, DecodedForm::Kind kind) {
   in.TextPtr = text_ptr;
   in.LastFetch = last_fetch;
   in.Const = constant;
-  return ok && f.end.text_ptr < in.SimpleVarStart;
+  if (!ok || f.end.text_ptr >= in.SimpleVarStart) return false;
+  make_typed_form(in, f);
+  return true;
 }
 
 void reset_cache(DecodedCache& dc, uint32_t generation) {
@@ -648,9 +652,7 @@ union ValueStack {
 
 // Runs the operations from pc; `target` is the assignment's (a simple variable's address, or
 // set by ElemTarget). On an error the reader is put where the text evaluator has it.
-void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
-  ValueStack stack;
-  Value* top = stack.v;
+void run_on(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value* top, Value& out) {
   const DecodedOp* ops = f.ops.data();
   try {
     for (;; ++pc) {
@@ -763,6 +765,12 @@ void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
   }
 }
 
+void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
+  if (!f.num.empty()) return run_typed_form(in, f, target, out);
+  ValueStack stack;
+  run_on(in, f, pc, target, stack.v, out);
+}
+
 bool in_program(const Interp& in, uint16_t pos) {
   return pos >= in.ProgramStart && pos < in.SimpleVarStart && in.values.FnDepth == 0;
 }
@@ -796,6 +804,11 @@ DecodedForm* bound_form(Interp& in, uint16_t pos, DecodedForm::Kind kind) {
 }
 
 }  // namespace
+
+void run_general_from(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value* stack,
+                      int depth, Value& out) {
+  run_on(in, f, pc, target, stack + depth, out);
+}
 
 bool eval_decoded(Interp& in, Value& out) {
   const uint16_t pos = in.TextPtr;
