@@ -15,6 +15,7 @@
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "values/decoded_form.h"
+#include "values/decoded_num_run.h"
 #include "values/eval_arith.h"
 #include "values/eval_level.h"
 #include "values/eval_ops.h"
@@ -554,6 +555,7 @@ Bind bind(Interp& in, DecodedForm& f, int skip) {
     }
   }
   f.bound_stamp = in.values.var_cache.stamp;
+  bind_typed_form(f);
   return Bind::Ok;
 }
 
@@ -565,16 +567,15 @@ void forget_form(DecodedForm& f) {
 
 // Room for every level the text evaluator would enter: else the text runs and raises error 7
 // where it does.
+// Out of line, so that its frame address costs its callers no frame pointer.
+[[gnu::noinline]] bool host_room(const ValuesState& v) {
+  auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  return !(v.HostStackBase > here && v.HostStackBase - here > kHostStackBudget - kHostMargin);
+}
+
 bool room(const Interp& in, const DecodedForm& f) {
   if (uint32_t{in.SP} <= uint32_t{in.StackLimit} + kStackReserve + f.peak) return false;
-  const ValuesState& v = in.values;
-  if (v.EvalDepth != 0) {
-    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (v.HostStackBase > here && v.HostStackBase - here > kHostStackBudget - kHostMargin) {
-      return false;
-    }
-  }
-  return true;
+  return in.values.EvalDepth == 0 || host_room(in.values);
 }
 
 // ---- Running -----------------------------------------------------------------------------
@@ -766,7 +767,6 @@ void run_on(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value* top, 
 }
 
 void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
-  if (!f.num.empty()) return run_typed_form(in, f, target, out);
   ValueStack stack;
   run_on(in, f, pc, target, stack.v, out);
 }
@@ -810,24 +810,130 @@ void run_general_from(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Va
   run_on(in, f, pc, target, stack + depth, out);
 }
 
-bool eval_decoded(Interp& in, Value& out) {
+namespace {
+
+// The common case at once, inline in the callers: the form at pos made under this generation,
+// bound under this stamp and with room on the machine stack. kUndecodable tells that the text
+// must run; anything else but Ready goes the slow way, which decides.
+enum class Quick : uint8_t { Ready, Undecodable, Slow };
+
+[[gnu::always_inline]] inline Quick quick_form(Interp& in, uint16_t pos, DecodedForm::Kind kind,
+                                               DecodedForm*& out) {
+  const DecodedCache& dc = in.values.decoded;
+  const uint32_t* index = dc.index.data();
+  if (dc.generation != in.ProgramGeneration || index == nullptr || in.values.FnDepth != 0) {
+    return Quick::Slow;
+  }
+  const uint32_t e = index[pos];
+  if (e < DecodedCache::kFirstForm) {
+    return e == DecodedCache::kUndecodable ? Quick::Undecodable : Quick::Slow;
+  }
+  DecodedForm* f = dc.forms[e - DecodedCache::kFirstForm].get();
+  if (f->kind != kind) return Quick::Undecodable;
+  if (f->bound_stamp != in.values.var_cache.stamp || !room(in, *f)) return Quick::Slow;
+  out = f;
+  return Quick::Ready;
+}
+
+// Where the text evaluator returns: the holder copied whole when the form's end has one.
+[[gnu::always_inline]] inline void restore_end(Interp& in, const TextState& s) {
+  in.TextPtr = s.text_ptr;
+  in.LastFetch = s.last_fetch;
+  if (s.has_constant) std::memcpy(static_cast<void*>(&in.Const), &s.constant, sizeof in.Const);
+}
+
+// The run of a form found ready or made ready: the typed form when it has one.
+template <TypedSink kSink>
+[[gnu::always_inline]] inline void run_ready(Interp& in, DecodedForm& f, uint16_t target,
+                                             Value& out, bool& truth) {
+  if (f.clear_first) in.SuppressOverflowMessage = false;
+  ++in.values.decoded.runs;
+  if (f.typed_ready) {
+    run_typed<kSink>(in, f, target, out, truth);
+  } else {
+    run(in, f, 0, target, out);
+    if constexpr (kSink == TypedSink::Truth) truth = is_nonzero(out.num);
+  }
+  restore_end(in, f.end);
+}
+
+[[gnu::noinline]] bool eval_decoded_slow(Interp& in, Value& out) {
   const uint16_t pos = in.TextPtr;
   if (!in_program(in, pos)) return false;
-  bool undecodable = false;
-  DecodedForm* f = ready_form(in, pos, DecodedForm::Kind::Expression, undecodable);
-  if (undecodable) return false;
-  if (f == nullptr) f = bound_form(in, pos, DecodedForm::Kind::Expression);
+  DecodedForm* f = bound_form(in, pos, DecodedForm::Kind::Expression);
   if (f == nullptr || f->entry_on_const != constant_current(in, pos) || !room(in, *f)) {
     return false;
   }
-  if (f->clear_first) in.SuppressOverflowMessage = false;
-  ++in.values.decoded.runs;
-  run(in, *f, 0, 0, out);
-  restore_reader(in, f->end);
+  bool unused;
+  run_ready<TypedSink::Value>(in, *f, 0, out, unused);
   return true;
 }
 
+}  // namespace
+
+bool eval_decoded(Interp& in, Value& out) {
+  const uint16_t pos = in.TextPtr;
+  DecodedForm* f = nullptr;
+  switch (quick_form(in, pos, DecodedForm::Kind::Expression, f)) {
+    case Quick::Ready: {
+      if (f->entry_on_const != constant_current(in, pos)) return false;
+      bool unused;
+      run_ready<TypedSink::Value>(in, *f, 0, out, unused);
+      return true;
+    }
+    case Quick::Undecodable:
+      return false;
+    case Quick::Slow:
+      break;
+  }
+  return eval_decoded_slow(in, out);
+}
+
+bool condition_decoded(Interp& in, bool& truth) {
+  const uint16_t pos = in.TextPtr;
+  DecodedForm* f = nullptr;
+  switch (quick_form(in, pos, DecodedForm::Kind::Expression, f)) {
+    case Quick::Ready: {
+      if (f->entry_on_const != constant_current(in, pos)) return false;
+      Value unused;
+      run_ready<TypedSink::Truth>(in, *f, 0, unused, truth);
+      return true;
+    }
+    case Quick::Undecodable:
+      return false;
+    case Quick::Slow:
+      break;
+  }
+  Value v;
+  if (!eval_decoded_slow(in, v)) return false;
+  truth = is_nonzero(v.num);
+  return true;
+}
+
+namespace {
+[[gnu::noinline]] bool let_decoded_slow(Interp& in);
+}
+
 bool let_decoded(Interp& in) {
+  DecodedForm* f = nullptr;
+  switch (quick_form(in, in.TextPtr, DecodedForm::Kind::Let, f)) {
+    case Quick::Ready: {
+      Value unused;
+      bool no_truth;
+      run_ready<TypedSink::Let>(in, *f, f->vars[f->target].addr, unused, no_truth);
+      return true;
+    }
+    case Quick::Undecodable:
+      return false;
+    case Quick::Slow:
+      break;
+  }
+  return let_decoded_slow(in);
+}
+
+namespace {
+
+bool let_decoded_slow(Interp& in) {
   const uint16_t pos = in.TextPtr;
   if (!in_program(in, pos)) return false;
   bool undecodable = false;
@@ -861,6 +967,7 @@ bool let_decoded(Interp& in) {
   }
   if (simple_target) {
     f->vars[f->target].addr = target.addr;
+    bind_typed_form(*f);
     // A subscripted target's levels cleared it through the text; a simple one has none.
     if (f->clear_first) in.SuppressOverflowMessage = false;
   }
@@ -869,5 +976,7 @@ bool let_decoded(Interp& in) {
   restore_reader(in, f->end);
   return true;
 }
+
+}  // namespace
 
 }  // namespace tarvic

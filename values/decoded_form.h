@@ -83,7 +83,8 @@ struct DecodedForm {
   uint16_t target = 0;      // index into vars
   uint16_t target_end = 0;  // the first operation after the target's
   TextState after_target;
-  std::vector<NumOp> num;  // the typed form (values/decoded_num.h); empty: none
+  std::vector<NumOp> num;    // the typed form (values/decoded_num.h); empty: none
+  bool typed_ready = false;  // num is not empty and every variable it reads exists
 };
 
 // Runs the general form from operation pc with `depth` values pending in stack[1..depth]

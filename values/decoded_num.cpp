@@ -3,6 +3,7 @@
 #include "values/decoded_num.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/error.h"
 #include "core/interp.h"
@@ -11,6 +12,7 @@
 #include "values/arith_integer.h"
 #include "values/arith_single.h"
 #include "values/decoded_form.h"
+#include "values/decoded_num_run.h"
 #include "values/eval_arith.h"
 #include "values/number_convert.h"
 #include "values/variables.h"
@@ -18,7 +20,8 @@
 namespace tarvic {
 namespace {
 
-constexpr int kMaxTyped = 16;  // values pending at once (the general form's own limit)
+using namespace typed;
+constexpr int kMaxTyped = kMaxTypedDepth;
 
 // ---- Making the typed form ------------------------------------------------------------------
 
@@ -237,88 +240,66 @@ class Translator {
   }
 };
 
-// ---- Running it -------------------------------------------------------------------------------
-
-inline Single sng(uint32_t bits) {
-  return Single{bits};
+NOp offset(NOp base, NOp from, NOp code) {
+  return static_cast<NOp>(static_cast<uint8_t>(base) + static_cast<uint8_t>(code) -
+                          static_cast<uint8_t>(from));
 }
-inline int16_t int_of(uint32_t bits) {
-  return static_cast<int16_t>(bits);
-}
-inline uint32_t bits_of(int32_t i) {
-  return static_cast<uint32_t>(i);
-}
-inline bool fits(int32_t v) {
-  return v >= -32768 && v <= 32767;
+bool within(NOp code, NOp first, NOp last) {
+  return code >= first && code <= last;
 }
 
-// A single that holds a whole number of magnitude below 32768: that integer (see the general
-// form's subscripts).
-inline bool small_whole(uint32_t bits, int32_t& out) {
-  const uint32_t e = bits >> 24;
-  if (e == 0) {
-    out = 0;
-    return true;
+// The pair a variable read makes with the operation after it, or EndI when none.
+NOp fused(NOp load, NOp next) {
+  if (load == NOp::VarS) {
+    if (within(next, NOp::AddSK, NOp::DivSK)) return offset(NOp::VAddSK, NOp::AddSK, next);
+    if (within(next, NOp::AddSS, NOp::DivSS)) return offset(NOp::AddSV, NOp::AddSS, next);
+    if (next == NOp::CmpSK) return NOp::VCmpSK;
+    if (next == NOp::CmpSS) return NOp::CmpSV;
+  } else if (load == NOp::VarI) {
+    if (within(next, NOp::AddIK, NOp::MulIK)) return offset(NOp::VAddIK, NOp::AddIK, next);
+    if (within(next, NOp::AddII, NOp::MulII)) return offset(NOp::AddIV, NOp::AddII, next);
+    if (next == NOp::CmpIK) return NOp::VCmpIK;
+    if (next == NOp::CmpII) return NOp::CmpIV;
+    if (next == NOp::SubI) return NOp::VSubI;
   }
-  if (e < 129 || e > 143) return false;
-  const uint32_t m = (bits & 0x7FFFFFu) | 0x800000u;
-  const uint32_t shift = 152 - e;
-  if (m & ((1u << shift) - 1)) return false;
-  const int32_t v = static_cast<int32_t>(m >> shift);
-  out = bits & 0x800000u ? -v : v;
-  return true;
+  return NOp::EndI;
 }
 
-inline uint32_t single_result(Interp& in, SingleResult r) {
-  if (r.status == NumStatus::Ok) [[likely]]
-    return r.value.bits;
-  return checked(in, r).bits;
-}
-
-inline int16_t to_int_checked(Interp& in, uint32_t bits) {
-  return checked(in, single_to_int(sng(bits)));
-}
-
-// The subscript the top value makes, as the general form's Subscript does.
-inline uint32_t subscript(Interp& in, int32_t i, uint32_t off) {
-  if (i < 0) raise_error(Err::IllegalFunctionCall);
-  uint16_t s = static_cast<uint16_t>(i);
-  if (in.values.OptionBase == 1) {
-    if (s == 0) raise_error(Err::SubscriptOutOfRange);
-    --s;
-  }
-  in.ws.set_word(static_cast<uint16_t>(in.SP - off), s);
-  return s;
-}
-
-// The element the subscripts at top[1-count..0] select, the last one on top.
-inline uint16_t element(const Interp& in, const DecodedVar& v, uint8_t count, const uint32_t* top) {
-  if (v.dims == count && count <= 4) {
-    uint32_t index = 0;
-    for (uint32_t k = 0; k < count; ++k) {
-      const uint32_t s = static_cast<uint16_t>(top[-static_cast<int>(k)]);
-      if (s >= v.sizes[k]) raise_error(Err::SubscriptOutOfRange);
-      index = index * v.sizes[k] + s;
+// Makes pairs one; a constant made a single at once is pushed as that single.
+void fuse(std::vector<NumOp>& ops) {
+  std::vector<NumOp> out;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const NumOp& o = ops[i];
+    if (i + 1 < ops.size()) {
+      const NumOp& next = ops[i + 1];
+      if (o.code == NOp::KPush && next.code == NOp::CvtTop) {
+        NumOp k = o;
+        k.k = int_to_single(int_of(o.k)).bits;
+        out.push_back(k);
+        ++i;
+        continue;
+      }
+      const NOp pair = fused(o.code, next.code);
+      if (pair != NOp::EndI) {
+        NumOp p = next;
+        p.code = pair;
+        p.var = o.var;
+        out.push_back(p);
+        ++i;
+        continue;
+      }
     }
-    return static_cast<uint16_t>(v.first + index * static_cast<uint8_t>(v.type));
+    out.push_back(o);
   }
-  return element_at(in, v.addr, count,
-                    [&](uint32_t k) { return static_cast<uint16_t>(top[-static_cast<int>(k)]); });
+  ops = std::move(out);
 }
 
-inline uint32_t compare_outcome(uint8_t mask, int order) {
-  const uint8_t outcome = order < 0 ? 4 : order == 0 ? 2 : 1;
-  return (mask & outcome) ? 0xFFFFFFFFu : 0u;
-}
-
-inline uint32_t int_compare_outcome(uint8_t mask, int32_t a, int32_t b) {
-  return compare_outcome(mask, (a > b) - (a < b));
-}
+}  // namespace
 
 // The pending values as the general form holds them, and the general form from o.pc on.
-[[gnu::cold, gnu::noinline]] void hand_over(Interp& in, DecodedForm& f, const NumOp& o,
-                                            const uint32_t* stack, uint16_t target, Value& out) {
-  Value values[kMaxTyped + 1];
+void typed::hand_over(Interp& in, DecodedForm& f, const NumOp& o, const uint32_t* stack,
+                      uint16_t target, Value& out) {
+  Value values[kMaxTypedDepth + 1];
   for (int d = 1; d <= o.depth; ++d) {
     Value& v = values[d];
     if (o.mask & (1u << (d - 1))) {
@@ -332,247 +313,29 @@ inline uint32_t int_compare_outcome(uint8_t mask, int32_t a, int32_t b) {
   run_general_from(in, f, o.pc, target, values, o.depth, out);
 }
 
+namespace {
+bool reads_variable(NOp code) {
+  return code == NOp::VarI || code == NOp::VarS || code >= NOp::VAddSK;
+}
 }  // namespace
+
+void bind_typed_form(DecodedForm& f) {
+  f.typed_ready = !f.num.empty();
+  for (NumOp& o : f.num) {
+    if (!reads_variable(o.code)) continue;
+    o.addr = f.vars[o.var].addr;
+    if (o.addr == 0) f.typed_ready = false;
+  }
+}
 
 void make_typed_form(const Interp& in, DecodedForm& f) {
   f.num.clear();
   try {
     Translator(in, f).run();
+    fuse(f.num);
   } catch (const NotCovered&) {
     f.num.clear();
   }
-}
-
-void run_typed_form(Interp& in, DecodedForm& f, uint16_t target, Value& out) {
-  uint32_t stack[kMaxTyped + 1];
-  uint32_t* top = stack;
-  const NumOp* o = f.num.data();
-  const DecodedVar* vars = f.vars.data();
-  uint8_t* const ws = in.ws.data();
-  try {
-    for (;; ++o) {
-      switch (o->code) {
-        case NOp::KPush:
-          *++top = o->k;
-          break;
-        case NOp::VarI: {
-          const uint16_t a = vars[o->var].addr;
-          int16_t i = 0;
-          if (a != 0) std::memcpy(&i, ws + a, 2);
-          *++top = bits_of(i);
-          break;
-        }
-        case NOp::VarS: {
-          const uint16_t a = vars[o->var].addr;
-          uint32_t s = 0;
-          if (a != 0) std::memcpy(&s, ws + a, 4);
-          *++top = s;
-          break;
-        }
-        case NOp::SubI:
-          *top = subscript(in, static_cast<int32_t>(*top), o->k);
-          break;
-        case NOp::SubS: {
-          int32_t i;
-          if (!small_whole(*top, i)) i = to_int_checked(in, *top);
-          *top = subscript(in, i, o->k);
-          break;
-        }
-        case NOp::ElemI: {
-          const uint16_t a = element(in, vars[o->var], o->arg, top);
-          top -= o->arg - 1;
-          int16_t i;
-          std::memcpy(&i, ws + a, 2);
-          *top = bits_of(i);
-          break;
-        }
-        case NOp::ElemS: {
-          const uint16_t a = element(in, vars[o->var], o->arg, top);
-          top -= o->arg - 1;
-          std::memcpy(top, ws + a, 4);
-          break;
-        }
-        case NOp::ElemTarget:
-          target = element(in, vars[o->var], o->arg, top);
-          top -= o->arg;
-          break;
-        case NOp::CvtTop:
-          *top = int_to_single(int_of(*top)).bits;
-          break;
-        case NOp::CvtNext:
-          top[-1] = int_to_single(int_of(top[-1])).bits;
-          break;
-        case NOp::ToIntS:
-          *top = bits_of(to_int_checked(in, *top));
-          break;
-        case NOp::NegI:
-          if (*top == bits_of(-32768)) goto hand;
-          *top = bits_of(-static_cast<int32_t>(*top));
-          break;
-        case NOp::NegS:
-          *top = single_negate(sng(*top)).bits;
-          break;
-        case NOp::NotI:
-          *top = bits_of(int_of(~*top));
-          break;
-        case NOp::AddII: {
-          const int32_t r = static_cast<int32_t>(top[-1]) + static_cast<int32_t>(top[0]);
-          if (!fits(r)) goto hand;
-          *--top = bits_of(r);
-          break;
-        }
-        case NOp::SubII: {
-          const int32_t b = static_cast<int32_t>(top[0]);
-          const int32_t r = static_cast<int32_t>(top[-1]) - b;
-          if (!fits(r) || b == -32768) goto hand;
-          *--top = bits_of(r);
-          break;
-        }
-        case NOp::MulII: {
-          const int32_t r = static_cast<int32_t>(top[-1]) * static_cast<int32_t>(top[0]);
-          if (!fits(r)) goto hand;
-          *--top = bits_of(r);
-          break;
-        }
-        case NOp::AddIK: {
-          const int32_t r = static_cast<int32_t>(*top) + static_cast<int32_t>(o->k);
-          if (!fits(r)) goto hand;
-          *top = bits_of(r);
-          break;
-        }
-        case NOp::SubIK: {
-          const int32_t b = static_cast<int32_t>(o->k);
-          const int32_t r = static_cast<int32_t>(*top) - b;
-          if (!fits(r) || b == -32768) goto hand;
-          *top = bits_of(r);
-          break;
-        }
-        case NOp::MulIK: {
-          const int32_t r = static_cast<int32_t>(*top) * static_cast<int32_t>(o->k);
-          if (!fits(r)) goto hand;
-          *top = bits_of(r);
-          break;
-        }
-        case NOp::AddSS:
-          top[-1] = single_result(in, single_add(sng(top[-1]), sng(top[0])));
-          --top;
-          break;
-        case NOp::SubSS:
-          top[-1] = single_result(in, single_sub(sng(top[-1]), sng(top[0])));
-          --top;
-          break;
-        case NOp::MulSS:
-          top[-1] = single_result(in, single_mul(sng(top[-1]), sng(top[0])));
-          --top;
-          break;
-        case NOp::DivSS:
-          top[-1] = single_result(in, single_div(sng(top[-1]), sng(top[0])));
-          --top;
-          break;
-        case NOp::AddSK:
-          *top = single_result(in, single_add(sng(*top), sng(o->k)));
-          break;
-        case NOp::SubSK:
-          *top = single_result(in, single_sub(sng(*top), sng(o->k)));
-          break;
-        case NOp::MulSK:
-          *top = single_result(in, single_mul(sng(*top), sng(o->k)));
-          break;
-        case NOp::DivSK:
-          *top = single_result(in, single_div(sng(*top), sng(o->k)));
-          break;
-        case NOp::CmpII:
-          top[-1] = int_compare_outcome(o->arg, static_cast<int32_t>(top[-1]),
-                                        static_cast<int32_t>(top[0]));
-          --top;
-          break;
-        case NOp::CmpIK:
-          *top =
-              int_compare_outcome(o->arg, static_cast<int32_t>(*top), static_cast<int32_t>(o->k));
-          break;
-        case NOp::CmpSS:
-          top[-1] = compare_outcome(o->arg, single_compare(sng(top[-1]), sng(top[0])));
-          --top;
-          break;
-        case NOp::CmpSK:
-          *top = compare_outcome(o->arg, single_compare(sng(*top), sng(o->k)));
-          break;
-        case NOp::LogicII: {
-          const int16_t a = int_of(top[-1]), b = int_of(top[0]);
-          int16_t r;
-          switch (o->arg) {
-            case tok::And:
-              r = static_cast<int16_t>(a & b);
-              break;
-            case tok::Or:
-              r = static_cast<int16_t>(a | b);
-              break;
-            case tok::Xor:
-              r = static_cast<int16_t>(a ^ b);
-              break;
-            case tok::Eqv:
-              r = static_cast<int16_t>(~(a ^ b));
-              break;
-            default:
-              r = static_cast<int16_t>(~a | b);
-              break;
-          }
-          *--top = bits_of(r);
-          break;
-        }
-        case NOp::DivModII: {
-          const int32_t a = static_cast<int32_t>(top[-1]), b = static_cast<int32_t>(top[0]);
-          if (b == 0 || (a == -32768 && b == -1)) goto hand;
-          *--top = bits_of(o->arg == tok::Mod ? a % b : a / b);
-          break;
-        }
-        case NOp::PowSS: {
-          begin_quiet_arith(in);
-          top[-1] = power_single(in, sng(top[-1]), sng(top[0])).s.bits;
-          --top;
-          break;
-        }
-        case NOp::FuncS:
-          begin_quiet_arith(in);
-          *top = o->fn(in, sng(*top)).bits;
-          break;
-        case NOp::ClearQuiet:
-          in.SuppressOverflowMessage = false;
-          break;
-        case NOp::AssignI: {
-          const int16_t i = int_of(*top);
-          std::memcpy(ws + target, &i, 2);
-          return;
-        }
-        case NOp::AssignS:
-          std::memcpy(ws + target, top, 4);
-          return;
-        case NOp::AssignIS: {
-          const uint32_t s = int_to_single(int_of(*top)).bits;
-          std::memcpy(ws + target, &s, 4);
-          return;
-        }
-        case NOp::AssignSI: {
-          const int16_t i = to_int_checked(in, *top);
-          std::memcpy(ws + target, &i, 2);
-          return;
-        }
-        case NOp::EndI:
-          out.type = out.num.type = ValueType::Integer;
-          out.num.i = int_of(*top);
-          return;
-        case NOp::EndS:
-          out.type = out.num.type = ValueType::Single;
-          out.num.s = sng(*top);
-          return;
-      }
-    }
-  } catch (...) {
-    restore_reader(in, f.states[f.ops[o->pc].state]);
-    throw;
-  }
-hand:  // outside the handler: the general form puts the reader back itself
-  hand_over(in, f, *o, stack, target, out);
 }
 
 }  // namespace tarvic

@@ -62,6 +62,27 @@ enum class NOp : uint8_t {
   AssignSI,    // the top single stored as an integer (error 6 out of range)
   EndI,        // the expression's value, an integer
   EndS,        // a single
+  // Pairs made one (the variable vars[var] read with the operation after it); each stands for
+  // its second operation (pc, depth, mask), the variable's value pending when it hands over.
+  VAddSK,  // push vars[var] op k
+  VSubSK,
+  VMulSK,
+  VDivSK,
+  AddSV,  // top op vars[var]
+  SubSV,
+  MulSV,
+  DivSV,
+  VAddIK,
+  VSubIK,
+  VMulIK,
+  AddIV,
+  SubIV,
+  MulIV,
+  VCmpSK,
+  CmpSV,
+  VCmpIK,
+  CmpIV,
+  VSubI,  // push vars[var], an integer, made a subscript
 };
 
 struct NumOp {
@@ -73,6 +94,7 @@ struct NumOp {
   uint16_t pc = 0;    // the general operation it stands for
   uint32_t k = 0;     // KPush, ..K: the constant; SubI/SubS: the stack offset
   uint16_t var = 0;   // VarI/VarS/Elem*: index into DecodedForm::vars
+  uint16_t addr = 0;  // VarI/VarS and the pairs: that variable's address as bound
   SingleFunction fn = nullptr;
 };
 
@@ -82,8 +104,10 @@ struct Interp;
 // Makes f.num from f.ops, or leaves it empty where some operation or type is not covered.
 void make_typed_form(const Interp& in, DecodedForm& f);
 
-// Runs f.num (not empty). An expression's value goes to out; an assignment stores to target (a
-// simple variable's address, or the element an ElemTarget selects).
-void run_typed_form(Interp& in, DecodedForm& f, uint16_t target, Value& out);
+// Copies the variables' addresses, as bound, into the operations that read them. A form that
+// reads a variable not created yet runs in its general form until a binding finds it.
+void bind_typed_form(DecodedForm& f);
+
+// values/decoded_num_run.h runs it.
 
 }  // namespace tarvic
