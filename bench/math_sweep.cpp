@@ -3,7 +3,8 @@
 // Each single and double function gets that many arguments from the sweep test's generator, the
 // binary32 polynomial steps get every single of their ranges, and the program prints the
 // mismatches found (value or status), exiting non-zero if there are any.
-// Names after the thread count (SQR SIN COS TAN ATN LOG EXP) keep the sweep to those functions.
+// Names after the thread count (SQR SIN COS TAN ATN LOG EXP, and ^2 ^3 ^10 ^-2 for the single
+// ^ operator) keep the sweep to those functions.
 // `math_sweep all [threads] [FUNCTION...]` instead runs every one of the 2^32 singles through the
 // single functions.
 #include <atomic>
@@ -30,11 +31,30 @@ struct Function {
 };
 
 namespace ref = math_reference;
+
+// x ^ y for a fixed single y through the operator's entry, and through the reference's.
+template <uint32_t kY, NumResult (*kPower)(const Number&, const Number&, bool)>
+SingleResult power_to(Single x) {
+  const NumResult r = kPower(Number::single(x), Number::single(Single{kY}), false);
+  return {r.value.s, r.status};
+}
+template <uint32_t kY>
+constexpr Function<Single> power_function(const char* name) {
+  return {name, power_to<kY, num_power>, power_to<kY, ref::num_power>};
+}
+
 const Function<Single> kSingles[] = {
-    {"SQR", math_sqr, ref::math_sqr}, {"SIN", math_sin, ref::math_sin},
-    {"COS", math_cos, ref::math_cos}, {"TAN", math_tan, ref::math_tan},
-    {"ATN", math_atn, ref::math_atn}, {"LOG", math_log, ref::math_log},
+    {"SQR", math_sqr, ref::math_sqr},
+    {"SIN", math_sin, ref::math_sin},
+    {"COS", math_cos, ref::math_cos},
+    {"TAN", math_tan, ref::math_tan},
+    {"ATN", math_atn, ref::math_atn},
+    {"LOG", math_log, ref::math_log},
     {"EXP", math_exp, ref::math_exp},
+    power_function<0x82000000u>("^2"),
+    power_function<0x82400000u>("^3"),
+    power_function<0x84200000u>("^10"),
+    power_function<0x82800000u>("^-2"),
 };
 
 // Runs `work(first, last)` over 0..count split among the threads; sums what they return.

@@ -68,22 +68,46 @@ struct DecodedEnd {
   uint16_t end = 0;
 };
 
-// A statement as the loop dispatches it: its handler, and where the fetches of its keyword and
-// of what follows left TextPtr, LastFetch and, when they read a constant, the constant holder.
+// What a statement's run (below) holds besides its fetch: the operands the control-flow
+// statements would otherwise look up at every execution. Each kind's run says which it reads.
+struct DecodedOperands {
+  // NEXT: the FOR frame's first six bytes it closes (marker, variable, NEXT position), and what
+  // its variable's binding needs. FOR: the frame's first eight bytes (the sign and type too).
+  uint64_t frame_head = 0, frame_mask = 0;
+  uint16_t var = 0;                         // NEXT: the variable's value (0: none named)
+  uint8_t table_index = 0, table_type = 0;  // the variable's TypeTable entry (still_binds)
+  // FOR: the step and limit as the frame holds them, and the initial value in the variable's
+  // bytes; the body (the frame's last word) and the position of the variable's name.
+  uint32_t step = 0, limit = 0, initial = 0;
+  uint16_t body = 0, name = 0;
+  // NEXT and FOR: where TextPtr and LastFetch are left (FOR: LastFetch only; see run_for).
+  // RETURN: the terminator its fetch stopped on. GOSUB and GOTO: the jump's target.
+  uint16_t after = 0;
+};
+
+// A statement as the loop dispatches it: how it runs (`run`), its handler, and where the
+// fetches of its keyword and of what follows left TextPtr, LastFetch and, when they read a
+// constant, the constant holder. `run` is chosen when the form is made: for most statements
+// one of four plain runs (entering a line or not, putting a constant back or not) that call
+// the handler; the control-flow statements get runs of their own once their operands are known.
+struct DecodedStatement;
+using DecodedRun = void (*)(Interp&, const DecodedStatement&);
 struct DecodedStatementFields {
   uint32_t generation = 0;
   uint16_t pos = 0;  // the ":" before the statement, or the end byte of the line before
-  TextState fetch;   // the holder is kept when the fetch read a constant
+  uint16_t line = 0;
+  DecodedRun run = nullptr;
   StatementHandler handler = nullptr;
   bool line_start = false;  // the key is a line's header: entering it sets CurrentLine to line
-  uint16_t line = 0;
+  TextState fetch;          // the holder is kept when the fetch read a constant
+  DecodedOperands ops;
 };
-// Padded to 64 bytes, so that a slot is found with one shift (no over-alignment: the Interp
+// Padded to 128 bytes, so that a slot is found with one shift (no over-alignment: the Interp
 // holding the tables keeps the default one).
 struct DecodedStatement : DecodedStatementFields {
-  uint8_t padding[64 - sizeof(DecodedStatementFields)] = {};
+  uint8_t padding[128 - sizeof(DecodedStatementFields)] = {};
 };
-static_assert(sizeof(DecodedStatement) == 64);
+static_assert(sizeof(DecodedStatement) == 128);
 
 // ON n GOTO / ON n GOSUB, keyed by its GOTO or GOSUB token: where each line reference of its
 // list stands (the constant's code byte). Lists longer than the table are run from the text.

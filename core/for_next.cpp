@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/control_flow.h"
+#include "core/decoded_run.h"
 #include "core/error.h"
 #include "core/keywords.h"
 #include "core/statement_loop.h"
@@ -166,6 +167,223 @@ void drop_old_loop(Interp& in, uint16_t var, uint16_t body) {
   }
 }
 
+// The frame head NEXT compares: marker, variable (0 for a NEXT that names none: not compared),
+// the NEXT position, the step's sign and the loop's type, as the frame's first eight bytes hold
+// them.
+uint64_t next_head(uint16_t var, uint16_t pos, uint16_t sign_type) {
+  return uint64_t{frame::kForMarker} | uint64_t{var} << 16 | uint64_t{pos} << 32 |
+         uint64_t{sign_type} << 48;
+}
+uint64_t next_head_mask(uint16_t var) {
+  return var ? ~0ull : ~0xFFFF'0000ull;
+}
+
+// After the last pass: the frame goes, and a list (NEXT J,I) goes on with its next entry.
+[[gnu::noinline]] void next_done(Interp& in, uint16_t f) {
+  in.SP = at(f, frame::kForSize);
+  if (current_char(in) != ',') return;
+  run_next(in, static_cast<uint16_t>(in.LastFetch + 1), nullptr);
+}
+
+// The pass of frame f (on top of the stack, TextPtr after the NEXT's variable) as advance
+// makes it: where a run below leaves the arithmetic's rare cases.
+[[gnu::noinline]] void next_pass(Interp& in, uint16_t f) {
+  if (!advance(in, f, nullptr)) {
+    in.CurrentLine = in.ws.word(at(f, frame::kForLine));
+    in.TextPtr = in.ws.word(at(f, frame::kForBody));
+    return;
+  }
+  next_done(in, f);
+}
+
+// The statement from its form as the plain run makes it: the line entered, the handler called.
+[[gnu::noinline]] void run_entered(Interp& in, const DecodedStatement& d) {
+  enter_form(in, d);
+  run_handler(in, d);
+}
+
+// Entering the form's line in a run's common case: nothing else to do there but set the line.
+[[gnu::always_inline]] inline bool plain_entry(const Interp& in, const DecodedStatement& d) {
+  return !d.line_start || (in.CurrentLine < kStartupLine && !in.TraceOn);
+}
+
+bool form_binds(const Interp& in, const DecodedOperands& o) {
+  return o.var == 0 ||
+         (in.ws.byte(static_cast<uint16_t>(vfixed::kTypeTable + o.table_index)) == o.table_type &&
+          in.values.FnDepth == 0);
+}
+
+// NEXT's own runs, one for each loop type and direction of the step: the frame on top of the
+// stack checked with one compare (the head above), the variable's binding with another, then
+// the pass as advance makes it, reading the frame's fields in place. Anything else goes to
+// stmt_next, which makes the form again from the frame it finds.
+template <bool Integer, bool Up>
+void run_next_form(Interp& in, const DecodedStatement& d) {
+  const DecodedOperands& o = d.ops;
+  const uint16_t f = in.SP;
+  uint8_t* const ws = in.ws.data();
+  const uint8_t* const fr = ws + f;
+  uint64_t head;
+  std::memcpy(&head, fr, sizeof head);
+  if (((head ^ o.frame_head) & o.frame_mask) != 0 || f >= static_cast<uint16_t>(in.StackTop - 2) ||
+      !form_binds(in, o) || !plain_entry(in, d)) [[unlikely]] {
+    return run_entered(in, d);
+  }
+  if (d.line_start) in.CurrentLine = d.line;
+  in.TextPtr = in.LastFetch = o.after;
+  uint8_t* const var = ws + static_cast<uint16_t>(head >> 16);
+  bool done;
+  if constexpr (Integer) {
+    int16_t v, step, limit;
+    std::memcpy(&v, var, 2);
+    std::memcpy(&step, fr + frame::kForIntStep, 2);
+    std::memcpy(&limit, fr + frame::kForIntLimit, 2);
+    const int32_t next = int32_t{v} + step;
+    if (next < -32768 || next > 32767) [[unlikely]]
+      return next_pass(in, f);
+    v = static_cast<int16_t>(next);
+    std::memcpy(var, &v, 2);
+    done = Up ? v > limit : v < limit;
+  } else {
+    // The host path of single_add and of single_compare; their other cases in next_pass.
+    using namespace single_detail;
+    Single v, step, limit, r;
+    std::memcpy(&v.bits, var, 4);
+    std::memcpy(&step.bits, fr + frame::kForStep, 4);
+    std::memcpy(&limit.bits, fr + frame::kForLimit, 4);
+    if (!from_host(to_host(v) + to_host(step), r) || ((r.bits + 1) & 0x7FFFFFu) == 0 ||
+        ((r.bits ^ limit.bits) & 0x800000u) != 0 || limit.bits < 1u << 24) [[unlikely]]
+      return next_pass(in, f);
+    std::memcpy(var, &r.bits, 4);
+    const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(r.bits << 8) >> 31);
+    const uint32_t p = r.bits ^ flip, q = limit.bits ^ flip;
+    done = Up ? p > q : p < q;
+  }
+  if (done) [[unlikely]]
+    return next_done(in, f);
+  uint16_t line, body;
+  std::memcpy(&line, fr + frame::kForLine, 2);
+  std::memcpy(&body, fr + frame::kForBody, 2);
+  in.CurrentLine = line;
+  in.TextPtr = body;
+}
+
+// Gives the loop's form of this NEXT a run of its own for the frame f it closes, from the list
+// entry's form d at pos (the reader still where the form's fetch left it). A loop of step 0
+// keeps the plain run.
+void upgrade_next(Interp& in, const DecodedNext& d, uint16_t pos, uint16_t f) {
+  DecodedStatement* s = own_form(in, stmt_next);
+  if (!s || s->fetch.has_constant || after_statement_token(in) != pos) return;
+  const uint16_t sign_type = in.ws.word(at(f, frame::kForSign));
+  const bool integer = (sign_type >> 8) == frame::kTypeInteger;
+  const uint8_t sign = static_cast<uint8_t>(sign_type);
+  if (sign == frame::kSignZero) return;
+  DecodedOperands& o = s->ops;
+  o.var = d.var.addr;
+  o.frame_head = next_head(d.var.addr, pos, sign_type);
+  o.frame_mask = next_head_mask(d.var.addr);
+  o.table_index = d.var.table_index;
+  o.table_type = d.var.table_type;
+  o.after = d.var.after;
+  const bool up = sign == frame::kSignPositive;
+  s->run = integer ? (up ? run_next_form<true, true> : run_next_form<true, false>)
+                   : (up ? run_next_form<false, true> : run_next_form<false, false>);
+}
+
+// The text from p, blanks skipped, is a constant whose value the evaluator gives the same at
+// every run, without a message: a decimal, octal or hexadecimal constant (a single only where
+// `single` allows it), or a decimal one after a minus. Returns the position after it (blanks
+// skipped), or 0.
+uint16_t constant_expression_end(const Interp& in, uint16_t p, bool single) {
+  auto skip = [&](uint16_t q) {
+    while (is_blank(in.ws.byte(q))) ++q;
+    return q;
+  };
+  p = skip(p);
+  bool negated = false;
+  if (in.ws.byte(p) == tok::Minus) {
+    negated = true;
+    p = skip(static_cast<uint16_t>(p + 1));
+  }
+  const uint8_t c = in.ws.byte(p);
+  const bool decimal =
+      c == cst::Byte || (c >= cst::Digit0 && c <= cst::Int) || (single && c == cst::Single);
+  if (!decimal && (negated || (c != cst::Octal && c != cst::Hex))) return 0;
+  return skip(static_cast<uint16_t>(p + 1 + constant_length(c)));
+}
+
+// Whether FOR's text after its variable's name is "= constant TO constant [STEP constant]" and
+// its end, each constant as above: then the loop's values are the same at every run.
+bool constant_loop_text(const Interp& in, uint16_t after_name, bool single) {
+  uint16_t p = after_name;
+  while (is_blank(in.ws.byte(p))) ++p;
+  if (in.ws.byte(p) != tok::Equal) return false;
+  p = constant_expression_end(in, static_cast<uint16_t>(p + 1), single);
+  if (p == 0 || in.ws.byte(p) != tok::To) return false;
+  p = constant_expression_end(in, static_cast<uint16_t>(p + 1), single);
+  if (p != 0 && in.ws.byte(p) == tok::Step)
+    p = constant_expression_end(in, static_cast<uint16_t>(p + 1), single);
+  return p != 0 && is_statement_end(in.ws.byte(p));
+}
+
+// A FOR of constant values from its form when the operands do not hold: its variable's name
+// is where the fetch after FOR left the reader.
+[[gnu::noinline]] void run_for_entered(Interp& in, const DecodedStatement& d) {
+  enter_form(in, d);
+  in.TextPtr = in.LastFetch = d.ops.name;  // as the plain run: the fetch read no constant
+  stmt_for(in);
+}
+
+// FOR's own run for a loop of constant values: the frame written whole, the initial value
+// stored, and the reader left as the text leaves it (the form's fetch holds that end state,
+// the body, LastFetch after the partner NEXT's name and the last constant read). The first
+// pass of the loop always runs (a form is made only then).
+template <bool Integer>
+void run_for_form(Interp& in, const DecodedStatement& d) {
+  const DecodedOperands& o = d.ops;
+  if (!form_binds(in, o) || !plain_entry(in, d)) [[unlikely]]
+    return run_for_entered(in, d);
+  if (d.line_start) in.CurrentLine = d.line;
+  const uint8_t top = in.ws.byte(static_cast<uint16_t>(in.SP + 1));
+  if (top == tok::For || top == tok::While) drop_old_loop(in, o.var, o.body);
+  stack_check(in, 8);
+  const uint16_t f = static_cast<uint16_t>(in.SP - frame::kForSize);
+  in.SP = f;
+  uint8_t* const ws = in.ws.data();
+  uint8_t* const fr = ws + f;
+  std::memcpy(fr, &o.frame_head, 8);
+  std::memcpy(fr + frame::kForStep, &o.step, 4);
+  std::memcpy(fr + frame::kForLimit, &o.limit, 4);
+  std::memcpy(fr + frame::kForLine, &in.CurrentLine, 2);
+  std::memcpy(fr + frame::kForBody, &o.body, 2);
+  std::memcpy(ws + o.var, &o.initial, Integer ? 2 : 4);
+  restore_reader(in, d.fetch);
+}
+
+// After a FOR of constant values started its loop with frame f: gives the loop's form of the
+// FOR (its fetch still the one after the FOR keyword, TextPtr and LastFetch on the name at key)
+// the run above.
+void upgrade_for(Interp& in, uint16_t key, const DecodedName& var, uint16_t body, uint16_t f) {
+  DecodedStatement* s = own_form(in, stmt_for);
+  if (!s || s->fetch.has_constant || s->fetch.text_ptr != key || s->fetch.last_fetch != key) return;
+  const bool integer = var.type == ValueType::Integer;
+  if (!constant_loop_text(in, var.after, !integer)) return;
+  const uint8_t* const fr = in.ws.data() + f;
+  DecodedOperands& o = s->ops;
+  o.var = var.addr;
+  o.table_index = var.table_index;
+  o.table_type = var.table_type;
+  std::memcpy(&o.frame_head, fr, 8);
+  std::memcpy(&o.step, fr + frame::kForStep, 4);
+  std::memcpy(&o.limit, fr + frame::kForLimit, 4);
+  o.initial = 0;
+  std::memcpy(&o.initial, in.ws.data() + var.addr, integer ? 2 : 4);
+  o.body = body;
+  o.name = key;
+  s->fetch = {in.TextPtr, in.LastFetch, true, in.Const};
+  s->run = integer ? run_for_form<true> : run_for_form<false>;
+}
+
 }  // namespace
 
 void stmt_for(Interp& in) {
@@ -240,7 +458,12 @@ void stmt_for(Interp& in) {
   push_word(in, v.addr);
   push_word(in, frame::kForMarker);
 
+  const uint16_t f = in.SP;
   run_next(in, next.pos, &initial);
+  // A loop that runs: the FOR's form may run it from its values next time.
+  const DecodedName& bound = d ? d->var : name;
+  if (bound.addr != 0 && in.SP == f && in.TextPtr == body && generation == in.ProgramGeneration)
+    upgrade_for(in, key, bound, body, f);
 }
 
 // NEXT from its decoded form when it closes the loop on top of the stack (the common case):
@@ -257,6 +480,7 @@ void stmt_next(Interp& in) {
     run_next(in, pos, nullptr);
     return;
   }
+  upgrade_next(in, *d, pos, f);
   in.TextPtr = in.LastFetch = d->var.after;
   if (!advance(in, f, nullptr)) {
     in.CurrentLine = ws.word(at(f, frame::kForLine));

@@ -4,6 +4,7 @@
 
 #include "console/console_output.h"
 #include "core/control_flow.h"
+#include "core/decoded_run.h"
 #include "core/error.h"
 #include "core/error_handling.h"
 #include "core/event_traps.h"
@@ -71,18 +72,15 @@ void dispatch(Interp& in, uint8_t c) {
   resolve(in, c)(in);
 }
 
-void trace_line(Interp& in) {
-  console_put_char(in, '[');
-  console_write(in, std::to_string(in.CurrentLine));
-  console_put_char(in, ']');
-}
-
-// Entering a line: its number becomes the current line (with TRON shown).
-[[gnu::always_inline]] inline void enter_line(Interp& in, uint16_t line) {
-  if (in.CurrentLine >= kStartupLine) key_trapping_running(in, true);
-  in.CurrentLine = line;
-  if (in.TraceOn) [[unlikely]]
-    trace_line(in);
+// The plain runs: the line entered, the fetch put back (the constant holder only where the
+// fetch read a constant), the handler called.
+template <bool LineStart, bool Constant>
+void run_plain(Interp& in, const DecodedStatement& d) {
+  if constexpr (LineStart) enter_line(in, d.line);
+  in.TextPtr = d.fetch.text_ptr;
+  in.LastFetch = d.fetch.last_fetch;
+  if constexpr (Constant) in.Const = d.fetch.constant;
+  d.handler(in);
 }
 
 // Forms are made for the statements of the program text; the byte before the first line
@@ -131,6 +129,7 @@ void run_from_text(Interp& in, uint16_t key) {
     d.handler = h;
     d.line_start = line_start;
     d.line = in.CurrentLine;
+    d.run = plain_run(line_start, d.fetch.has_constant);
     d.generation = in.ProgramGeneration;
   }
   h(in);
@@ -151,9 +150,7 @@ void statement_loop(Interp& in) {
     // The statement from its decoded form, keyed by its terminator (":" or the end byte of the
     // line before): the line header, the fetches and the table walk are done once.
     if (const DecodedStatement* d = in.Decoded.statements.find(key, in.ProgramGeneration)) {
-      if (d->line_start) enter_line(in, d->line);
-      resume_fetch(in, *d);
-      d->handler(in);
+      d->run(in, *d);
     } else {
       run_from_text(in, key);
     }
@@ -165,6 +162,18 @@ void statement_loop(Interp& in) {
 }
 
 }  // namespace
+
+void trace_line(Interp& in) {
+  console_put_char(in, '[');
+  console_write(in, std::to_string(in.CurrentLine));
+  console_put_char(in, ']');
+}
+
+DecodedRun plain_run(bool line_start, bool constant) {
+  static constexpr DecodedRun kRuns[2][2] = {{run_plain<false, false>, run_plain<false, true>},
+                                             {run_plain<true, false>, run_plain<true, true>}};
+  return kRuns[line_start][constant];
+}
 
 StatementHandler resolve_statement(Interp& in, uint8_t c) {
   return resolve(in, c);

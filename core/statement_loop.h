@@ -31,6 +31,9 @@ StatementHandler resolve_statement(Interp& in, uint8_t c);
 // last fetch read a constant, the constant holder; and putting them back as those fetches would.
 struct DecodedStatement;
 void keep_fetch(const Interp& in, DecodedStatement& d);
+// The plain run of a form (it enters its line or not, puts a constant back or not).
+using DecodedRun = void (*)(Interp&, const DecodedStatement&);
+DecodedRun plain_run(bool line_start, bool constant);
 
 // Asks the loop to stop after the current statement (END, STOP, the break key).
 void request_stop(Interp& in, StopKind kind);

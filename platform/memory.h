@@ -4,14 +4,21 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace tarvic::platform {
 
 class Memory {
  public:
   static constexpr uint32_t kSize = 0x100000;
-  Memory() : bytes_(kSize + 0x10000, 0) {}
+  // Zero pages straight from the host (calloc of a large block maps fresh pages without
+  // writing them): a page becomes real only when it is first touched, so a run that uses the
+  // Workspace and the text memory does not pay for the other 1,000 KB at every start.
+  Memory() : bytes_(static_cast<uint8_t*>(std::calloc(kSize + 0x10000, 1))) {
+    if (!bytes_) throw std::bad_alloc();
+  }
 
   static constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
     return (uint32_t{segment} << 4) + offset;
@@ -32,13 +39,16 @@ class Memory {
     set_word(addr + 2, static_cast<uint16_t>(v >> 16));
   }
   // Start of a 64 KB window for a segment; valid for offsets 0..0xFFFF (+1 for words).
-  uint8_t* segment_base(uint16_t segment) { return bytes_.data() + (uint32_t{segment} << 4); }
+  uint8_t* segment_base(uint16_t segment) { return bytes_.get() + (uint32_t{segment} << 4); }
   const uint8_t* segment_base(uint16_t segment) const {
-    return bytes_.data() + (uint32_t{segment} << 4);
+    return bytes_.get() + (uint32_t{segment} << 4);
   }
 
  private:
-  std::vector<uint8_t> bytes_;
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> bytes_;
 };
 
 // Fixed locations the interpreter and the machine layer share.

@@ -168,7 +168,7 @@ class Vdp : public PortDevice {
   void set_pixel(int x, int y, uint8_t colour, uint8_t logic);
   uint32_t line_address(int y) const;
 
-  MemoryBytes memory_{};
+  MemoryBytes memory_;  // power_on fills it
   RegisterBytes regs_{};
   std::array<uint8_t, kStatusRegisters> status_{};
   uint32_t address_ = 0;

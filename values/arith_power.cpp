@@ -79,10 +79,44 @@ bool negative_power(T x, T y) {
   return s.integral && s.below_2_24 && (s.magnitude & 1);
 }
 
+// x^n for n >= 1 with the steps and the order of power's loop: the squares below n's lowest
+// set bit, that square taken as it is, then a square and a product for each higher bit.
+[[gnu::noinline]] SingleResult whole_power(Single x, uint32_t n) {
+  NumStatus status = NumStatus::Ok;
+  auto step = [&status](SingleResult r) {
+    if (status == NumStatus::Ok) status = r.status;
+    return r.value;
+  };
+  Single base = x;
+  for (; (n & 1) == 0; n >>= 1) base = step(single_mul(base, base));
+  Single result = base;
+  while ((n >>= 1) != 0) {
+    base = step(single_mul(base, base));
+    if (n & 1) result = step(single_mul(result, base));
+  }
+  return {result, status};
+}
+
+[[gnu::noinline]] SingleResult general_single_power(Single x, Single y) {
+  return power<24, SinglePowerOps>(x, y, kSingleOne, single_largest(false));
+}
+
 }  // namespace
 
+constexpr Single kSingleTwo{0x82000000u};
+
+// A whole exponent of 1 .. 32767 (exponent byte 129 .. 143, no fraction bits) on a base other
+// than 0 goes straight to the squaring; everything else takes the general path.
 SingleResult single_power(Single x, Single y) {
-  return power<24, SinglePowerOps>(x, y, kSingleOne, single_largest(false));
+  // x^2, the most common power by far, is the one square of the loop (0^2 too is 0 * 0).
+  if (y == kSingleTwo) return single_mul(x, x);
+  const unsigned e = exponent(y);
+  if (e - 129 < 15 && !is_negative(y) && !is_zero(x)) {
+    const unsigned shift = 152 - e;
+    const uint32_t m = mantissa(y);
+    if ((m & ((1u << shift) - 1)) == 0) return whole_power(x, m >> shift);
+  }
+  return general_single_power(x, y);
 }
 
 DoubleResult double_power(Double x, Double y) {

@@ -3,8 +3,9 @@
 // with the stored 1 / (2 pi), the fraction, a quarter turn added for COS, the mirror 1 - r in
 // the odd quadrants), each rounded to 56 bits; here they run on 64-bit fixed-point words after
 // one 64 x 64 -> 128-bit multiply, with each rounding done where the double operation rounds
-// and as it rounds.
+// and as it rounds. The steps are inline so that the single functions run them as one piece.
 #pragma once
+#include <bit>
 #include <cstdint>
 
 #include "values/number.h"
@@ -24,6 +25,98 @@ struct QuarterTurn {
   Fixed r;
 };
 
+namespace reduce_detail {
+
+using u128 = unsigned __int128;
+
+inline constexpr uint64_t kInverseTwoPi = 0x22F9836E4E4415ull | (1ull << 55);  // of 1 / (2 pi)
+inline constexpr int kInverseTwoPiExponent = 0x7E;
+inline constexpr int kAlignLimit = 57;  // the double addition's: a smaller operand is dropped
+inline constexpr int kDoubleBits = 56;
+
+inline int bit_length(uint64_t v) {
+  return 64 - std::countl_zero(v);
+}
+
+// v rounded to 56 significant bits, nearest, ties to even, kept at its scale.
+inline uint64_t round_to_double(uint64_t v) {
+  const int len = bit_length(v);
+  if (len <= kDoubleBits) return v;
+  const uint64_t unit = uint64_t{1} << (len - kDoubleBits), half = unit >> 1, rest = v & (unit - 1);
+  v -= rest;
+  if (rest > half || (rest == half && (v & unit))) v += unit;
+  return v;
+}
+
+// m rounded on its low `drop` bits (1 <= drop < 64 below the kept ones in `low`): nearest, ties
+// to even.
+inline uint64_t round_dropped(uint64_t kept, uint64_t low, int drop) {
+  const uint64_t rest = low & ((uint64_t{1} << drop) - 1), half = uint64_t{1} << (drop - 1);
+  return kept + (rest > half || (rest == half && (kept & 1)));
+}
+
+// The fraction of a product m * 2^(e - 184) rounded to 56 bits (`bits` <= 0: an integer).
+inline Fixed fraction_of(uint64_t m, int e) {
+  const int bits = 184 - e;
+  if (bits <= 0) return {};
+  if (bits > kDoubleBits) return {m, bits};  // below 1: all of it
+  return {m & ((uint64_t{1} << bits) - 1), bits};
+}
+
+}  // namespace reduce_detail
+
+// The fraction of a * 1/(2 pi) (a >= 0) as the double multiplication rounds the product.
+Fixed turns_of(Double a);
+
+// The same for a single a >= 0, which is the double of its value with 32 zero bits below its
+// mantissa: the product is 80 bits wide, rounded on the 23 or 24 below its top 56.
+[[gnu::always_inline]] inline Fixed single_turns_of(Single a) {
+  using namespace reduce_detail;
+  const u128 p = u128{mantissa(a)} * kInverseTwoPi;
+  const int top = static_cast<int>(p >> 79);  // 1 for 80 bits
+  // The product's stored exponent before rounding; at 0 or below it is an underflow.
+  const int e = static_cast<int>(exponent(a)) + kInverseTwoPiExponent - 129 + top;
+  if (e <= 0) return {};
+  const int drop = 23 + top;
+  const uint64_t m =
+      round_dropped(static_cast<uint64_t>(p >> drop), static_cast<uint64_t>(p), drop);
+  return fraction_of(m, e);
+}
+
+// t with at least two bits below the point, so that quarter turns are whole units.
+inline Fixed with_quarters(Fixed t) {
+  if (t.bits <= 0) return {0, 2};
+  if (t.bits < 2) return {t.v << (2 - t.bits), 2};
+  return t;
+}
+
+// The quadrant and the position of a fraction of a turn t < 1.
+QuarterTurn quarter_turn_general(Fixed t);
+[[gnu::always_inline]] inline QuarterTurn quarter_turn(Fixed t) {
+  if (t.bits >= 2 && t.bits <= reduce_detail::kDoubleBits) {
+    // The common case: r has at most 54 bits, so 1 - r is exact and r never lies far below 1.
+    const int w = t.bits - 2;
+    const uint64_t one = uint64_t{1} << w, r = t.v & (one - 1);
+    const auto quadrant = static_cast<unsigned>(t.v >> w) & 3;
+    return {quadrant, {quadrant & 1 ? one - r : r, w}};
+  }
+  return quarter_turn_general(t);
+}
+
+// COS's turn from the fraction t of a / (2 pi): a quarter turn past it.
+QuarterTurn cosine_turn_general(Fixed fraction);
+[[gnu::always_inline]] inline QuarterTurn cosine_turn(Fixed t) {
+  if (t.bits >= 2 && t.bits <= 55) {
+    // The common case: t + 1/4 has at most 56 bits, so the sum is exact, and t is never far
+    // below 1/4 (or it is 0, whose sum is 1/4 itself).
+    const uint64_t one = uint64_t{1} << t.bits;
+    uint64_t sum = t.v + (one >> 2);
+    if (sum >= one) sum -= one;
+    return quarter_turn({sum, t.bits});
+  }
+  return cosine_turn_general(t);
+}
+
 // For SIN of a >= 0: the fraction of a / (2 pi).
 QuarterTurn sine_quarter_turn(Double a);
 // For COS of a >= 0: a quarter turn past the fraction of a / (2 pi).
@@ -37,7 +130,23 @@ SineAndCosine sine_and_cosine_quarter_turns(Double a, bool with_sine);
 
 // r / 4 as a single (the double rounded on its 25th bit, a half away from zero) and as a
 // double (exact).
-Single quarter_of_single(const Fixed& r);
+[[gnu::always_inline]] inline Single quarter_of_single(const Fixed& r) {
+  using reduce_detail::bit_length;
+  if (r.v == 0) return {};
+  const int len = bit_length(r.v);
+  uint32_t m;
+  if (len >= 25) {
+    m = static_cast<uint32_t>(r.v >> (len - 24)) + (static_cast<uint32_t>(r.v >> (len - 25)) & 1);
+  } else {
+    m = static_cast<uint32_t>(r.v) << (24 - len);
+  }
+  int e = 128 + len - r.bits - 2;
+  if (m >> 24) {
+    m >>= 1;
+    ++e;
+  }
+  return make_single(false, static_cast<unsigned>(e), m);
+}
 Double quarter_of_double(const Fixed& r);
 
 }  // namespace tarvic::math_detail

@@ -84,11 +84,28 @@ bool from_host_float(float f, Single& out) {
   return single_detail::from_host(f, out);
 }
 
+// s * P(s^2) on the stored-format steps, where the host's binary32 is not proven.
+[[gnu::noinline, gnu::cold]] Single exact_sine_polynomial(Single s) {
+  Tracker tr;
+  return horner_odd<SingleOps>(kSinTable, s, tr);
+}
+
+// Proven on binary32 for s of exponent 116..127 (2^-13 <= s <= 0.25), all of which SIN and COS
+// may hand it.
+[[gnu::always_inline]] inline Single fast_sine_polynomial(Single s) {
+  Single out;
+  if (exponent(s) >= 116 && exponent(s) <= 127) {
+    const float h = host_of(s);
+    if (from_host_float(host_horner(kHostSin, h * h) * h, out)) return out;
+  }
+  return exact_sine_polynomial(s);
+}
+
 // The sine of a quadrant position: steps shared by SIN and COS.
-SingleResult sine_of_quarter(const math_detail::QuarterTurn& q, bool negate) {
+[[gnu::always_inline]] inline SingleResult sine_of_quarter(const math_detail::QuarterTurn& q,
+                                                           bool negate) {
   const Single s = math_detail::quarter_of_single(q.r);
-  Single v =
-      below_power_of_two(s, 13) ? single_mul(s, kTwoPi).value : math_detail::sine_polynomial(s);
+  Single v = below_power_of_two(s, 13) ? single_mul(s, kTwoPi).value : fast_sine_polynomial(s);
   if (q.quadrant >= 2) negate = !negate;
   return {negate ? single_negate(v) : v};
 }
@@ -96,7 +113,7 @@ SingleResult sine_of_quarter(const math_detail::QuarterTurn& q, bool negate) {
 // 0.1mmm... as a 25-bit root of the mantissa (shifted right once for an odd exponent), rounded
 // by that 25th bit. The root is floor(sqrt(n)): n is below 2^50, so the host's square root of it
 // (exact in a double, correctly rounded) is off by at most one, which the integer check mends.
-SingleResult square_root(Single x) {
+[[gnu::noinline, gnu::cold]] SingleResult square_root(Single x) {
   const int e = static_cast<int>(exponent(x)) - 128;
   const bool odd = (e & 1) != 0;
   const uint64_t n = uint64_t{mantissa(x)} << (odd ? 25 : 26);
@@ -125,30 +142,40 @@ SingleResult scale_by_power_of_two(Single v, int n) {
 
 }  // namespace
 
+// The 25-bit root rounded by its last bit is the exact root of the 24-bit mantissa (scaled to
+// an even exponent) rounded to nearest; no such root lies exactly halfway, so it is also the
+// host's correctly rounded square root wherever the argument is a normal binary32.
 SingleResult math_sqr(Single x) {
   if (is_zero(x)) return {};
   if (is_negative(x)) return {Single{}, NumStatus::IllegalFunctionCall};
+  Single out;
+  if (exponent(x) >= single_detail::kLowestHostExponent &&
+      from_host_float(std::sqrt(single_detail::to_host(x)), out)) {
+    return {out};
+  }
   return square_root(x);
 }
 
+// The angle's turns come from the single itself (math_reduce.h): the same bits as the double
+// reduction of its value, on a narrower product.
 SingleResult math_sin(Single x) {
   if (below_power_of_two(x, 10)) return {x};
-  const Double a = single_to_double(single_abs(x));
-  return sine_of_quarter(math_detail::sine_quarter_turn(a), is_negative(x));
+  using namespace math_detail;
+  return sine_of_quarter(quarter_turn(single_turns_of(single_abs(x))), is_negative(x));
 }
 
 SingleResult math_cos(Single x) {
-  const Double a = single_to_double(single_abs(x));
-  return sine_of_quarter(math_detail::cosine_quarter_turn(a), false);
+  using namespace math_detail;
+  return sine_of_quarter(cosine_turn(single_turns_of(single_abs(x))), false);
 }
 
 // SIN / COS with the angle reduced once; neither can fail, the division can.
 SingleResult math_tan(Single x) {
-  const bool small = below_power_of_two(x, 10);
-  const auto q =
-      math_detail::sine_and_cosine_quarter_turns(single_to_double(single_abs(x)), !small);
-  const Single s = small ? x : sine_of_quarter(q.sine, is_negative(x)).value;
-  return single_div(s, sine_of_quarter(q.cosine, false).value);
+  using namespace math_detail;
+  const Fixed t = single_turns_of(single_abs(x));
+  const Single s =
+      below_power_of_two(x, 10) ? x : sine_of_quarter(quarter_turn(t), is_negative(x)).value;
+  return single_div(s, sine_of_quarter(cosine_turn(t), false).value);
 }
 
 namespace {
@@ -210,23 +237,75 @@ SingleResult math_atn(Single x) {
   return {is_negative(x) ? single_negate(r) : r, tr.status};
 }
 
+namespace {
+
+// P(m) / Q(m) on the stored-format steps.
+[[gnu::noinline, gnu::cold]] Single exact_log_ratio(Single m) {
+  Tracker tr;
+  return tr(single_div(horner<SingleOps>(kLogP, m, tr), horner<SingleOps>(kLogQ, m, tr)));
+}
+
+// Proven on binary32 for every m of exponent 128 (0.5 <= m < 1).
+[[gnu::always_inline]] inline Single fast_log_ratio(Single m) {
+  Single out;
+  if (exponent(m) == 128) {
+    const float h = host_of(m);
+    if (from_host_float(host_horner(kHostLogP, h) / host_horner(kHostLogQ, h), out)) return out;
+  }
+  return exact_log_ratio(m);
+}
+
+[[gnu::noinline, gnu::cold]] Single exact_log_sum(Single ratio, int16_t e) {
+  return single_mul(single_add(ratio, int_to_single(e)).value, kLn2).value;
+}
+
+}  // namespace
+
 SingleResult math_log(Single x) {
   if (is_zero(x) || is_negative(x)) return {Single{}, NumStatus::IllegalFunctionCall};
   if (x == kSingleOne) return {};
   const Single m = make_single(false, 128, mantissa(x));
   const auto e = static_cast<int16_t>(static_cast<int>(exponent(x)) - 128);
-  const Single ratio = math_detail::log_ratio(m);
+  // The ratio on binary32 (fast_log_ratio) kept as the host's number where it is proven.
+  const float h = host_of(m);
+  const float ratio_host = host_horner(kHostLogP, h) / host_horner(kHostLogQ, h);
+  Single ratio;
+  if (!from_host_float(ratio_host, ratio)) return {exact_log_sum(exact_log_ratio(m), e)};
   // (ratio + e) * ln 2 on binary32 where both steps are normal binary32 operations: e's exponent
   // less than 25 above the ratio's (|ratio| < 1 lies below any e but 0), and a normal product.
   const unsigned e_exponent =
       e == 0 ? 0 : 128 + std::bit_width(static_cast<unsigned>(e < 0 ? -e : e));
   Single out;
   if (e_exponent < exponent(ratio) + single_detail::kAlignLimit &&
-      from_host_float((host_of(ratio) + static_cast<float>(e)) * host_of(kLn2), out)) {
+      from_host_float((ratio_host + static_cast<float>(e)) * host_of(kLn2), out)) {
     return {out};
   }
-  return {single_mul(single_add(ratio, int_to_single(e)).value, kLn2).value};
+  return {exact_log_sum(ratio, e)};
 }
+
+namespace {
+
+// 2^f on the stored-format steps.
+[[gnu::noinline, gnu::cold]] Single exact_exp2(Single f) {
+  Tracker tr;
+  return horner<SingleOps>(kExp2Table, f, tr);
+}
+
+// Proven on binary32 for f of exponent 100..128 (2^-29 <= f < 1); EXP's f is 2^-24 or more
+// or 0.
+[[gnu::always_inline]] inline Single fast_exp2(Single f) {
+  Single out;
+  if (exponent(f) >= 100 && exponent(f) <= 128) {
+    if (from_host_float(host_horner(kHostExp2, host_of(f)), out)) return out;
+  }
+  return exact_exp2(f);
+}
+
+[[gnu::noinline, gnu::cold]] Single exact_fraction(Single y, int n) {
+  return single_sub(y, int_to_single(static_cast<int16_t>(n))).value;
+}
+
+}  // namespace
 
 SingleResult math_exp(Single x) {
   // A product too large stands as the largest value, which the range test below judges.
@@ -243,10 +322,14 @@ SingleResult math_exp(Single x) {
   if (static_cast<float>(n) > h) --n;
   const float f = h - static_cast<float>(n);
   Single fs;
-  if (f != 0.0f && !from_host_float(f, fs)) {
-    fs = single_sub(y, int_to_single(static_cast<int16_t>(n))).value;
+  const bool host_fraction = f != 0.0f && from_host_float(f, fs);
+  if (f != 0.0f && !host_fraction) fs = exact_fraction(y, n);
+  // 2^f from the host's f where it stands for fs (fast_exp2 of fs, without the round trip).
+  Single p;
+  if (!(host_fraction && exponent(fs) >= 100 && exponent(fs) <= 128 &&
+        from_host_float(host_horner(kHostExp2, f), p))) {
+    p = fast_exp2(fs);
   }
-  const Single p = math_detail::exp2_polynomial(fs);
   return scale_by_power_of_two(p, n);
 }
 
@@ -254,38 +337,16 @@ SingleResult math_exp(Single x) {
 
 namespace tarvic::math_detail {
 
-// Proven on binary32 for s of exponent 116..127 (2^-13 <= s <= 0.25), all of which SIN and COS
-// may hand it.
 Single sine_polynomial(Single s) {
-  Single out;
-  if (exponent(s) >= 116 && exponent(s) <= 127) {
-    const float h = host_of(s);
-    if (from_host_float(host_horner(kHostSin, h * h) * h, out)) return out;
-  }
-  Tracker tr;
-  return horner_odd<SingleOps>(kSinTable, s, tr);
+  return fast_sine_polynomial(s);
 }
 
-// Proven on binary32 for every m of exponent 128 (0.5 <= m < 1).
 Single log_ratio(Single m) {
-  Single out;
-  if (exponent(m) == 128) {
-    const float h = host_of(m);
-    if (from_host_float(host_horner(kHostLogP, h) / host_horner(kHostLogQ, h), out)) return out;
-  }
-  Tracker tr;
-  return tr(single_div(horner<SingleOps>(kLogP, m, tr), horner<SingleOps>(kLogQ, m, tr)));
+  return fast_log_ratio(m);
 }
 
-// Proven on binary32 for f of exponent 100..128 (2^-29 <= f < 1); EXP's f is 2^-24 or more
-// or 0.
 Single exp2_polynomial(Single f) {
-  Single out;
-  if (exponent(f) >= 100 && exponent(f) <= 128) {
-    if (from_host_float(host_horner(kHostExp2, host_of(f)), out)) return out;
-  }
-  Tracker tr;
-  return horner<SingleOps>(kExp2Table, f, tr);
+  return fast_exp2(f);
 }
 
 }  // namespace tarvic::math_detail

@@ -68,7 +68,7 @@ IntResult to_int(const Number& n) {
   }
 }
 
-SingleResult to_single(const Number& n) {
+SingleResult convert_to_single(const Number& n) {
   switch (n.type) {
     case ValueType::Integer:
       return {int_to_single(n.i)};

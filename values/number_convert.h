@@ -27,7 +27,13 @@ IntResult double_to_int(Double d);
 
 // The same on any Number; a String gives TypeMismatch.
 IntResult to_int(const Number& n);
-SingleResult to_single(const Number& n);
+// A single comes back as it is, inline: the math functions' arguments and ^'s operands are
+// nearly always singles already.
+SingleResult convert_to_single(const Number& n);
+inline SingleResult to_single(const Number& n) {
+  if (n.type == ValueType::Single) return {n.s};
+  return convert_to_single(n);
+}
 DoubleResult to_double(const Number& n);
 // For addresses and 16-bit patterns: 32768 <= x < 65536 has 65536 taken off first.
 IntResult to_address_int(const Number& n);

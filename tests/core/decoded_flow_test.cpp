@@ -280,6 +280,39 @@ const Case kCases[] = {
      "30 PRINT #1,\"20 IF J>7 THEN PRINT \";CHR$(34);\"ok\"\n40 CLOSE\n"
      "50 FOR I=1 TO 2: PRINT I;: NEXT\n60 CHAIN \"P2\"\nRUN\n",
      " 1  2  5  6  7 ok"},
+    // Loops of constant values and their NEXTs run from their own forms from the second time.
+    {"ConstantLoopsEnteredOften", Mode::Input,
+     "10 FOR N=1 TO 3: FOR I%=&H7000 TO 29000 STEP 100: T=T+I%: NEXT I%: FOR X=2 TO -2 STEP -1.5\n"
+     "20 U=U+X: NEXT: FOR Y=-2 TO 0 STEP .5: V=V+Y: NEXT Y: FOR Z=-1 TO 1E+38 STEP 1E+38\n"
+     "30 W=W+1: NEXT Z: NEXT N: PRINT T;U;V;W;I%;X;Y;Z\nRUN\n",
+     "Overflow\nOverflow\nOverflow\n 345864  4.5 -15  6  29072 -2.5  .5  1.701412E+38"},
+    {"ConstantLoopOverflowsItsInteger", Mode::Input,
+     "10 ON ERROR GOTO 900\n20 FOR N=1 TO 3: FOR I%=32765 TO 32767: C=C+1: NEXT I%, N\n"
+     "30 PRINT C: END\n" HANDLER "RUN\n",
+     "E 6  20"},
+    {"ConstantLoopReenteredFromInside", Mode::Input,
+     "10 FOR N=1 TO 4: GOSUB 100: NEXT: PRINT C;FRE(0)>0\n20 END\n"
+     "100 FOR I=1 TO 5: FOR J=1 TO 2: C=C+1: IF C MOD 3 THEN 100\n110 NEXT J, I: RETURN\nRUN\n",
+     ""},
+    {"ConstantLoopWithLoopsLeftOpen", Mode::Input,
+     "10 FOR N=1 TO 30: GOSUB 100: NEXT: PRINT T;FRE(0)>0\n20 END\n"
+     "100 FOR I=1 TO 3: FOR J=1 TO 2: T=T+1: IF J=2 THEN RETURN\n110 NEXT J, I\nRUN\n",
+     " 60 -1"},
+    {"ConstantLoopOutOfStack", Mode::Input,
+     "10 ON ERROR GOTO 900\n20 GOSUB 100\n30 PRINT \"d\";D: END\n"
+     "100 D=D+1: FOR I=1 TO 2: GOSUB 100\n110 NEXT\n900 PRINT \"E\";ERR;ERL;D>50: END\nRUN\n",
+     "E 7  100"},
+    {"DefintBetweenConstantLoops", Mode::Input,
+     "10 FOR R=1 TO 2: FOR N=1 TO 3: FOR I=1 TO 2: NEXT I: IF N=2 THEN DEFINT I\n20 NEXT N: "
+     "PRINT I;: DEFSNG I: NEXT R\nRUN\n",
+     ""},
+    {"ConstantLoopTracedAndFromDirect", Mode::Input,
+     "10 FOR N=1 TO 2: GOSUB 30: NEXT: END\n30 FOR I=1 TO 2\n40 NEXT I\n50 RETURN\nRUN\n"
+     "TRON\nGOTO 10\nTROFF\nGOTO 30\nPRINT I\n",
+     "[40]"},
+    {"UnnamedNextOfTwoLoops", Mode::Input,
+     "10 FOR N=1 TO 3: FOR I=1 TO 2: FOR J=1 TO 2: T=T+1: NEXT: NEXT: NEXT: PRINT T;I;J;N\nRUN\n",
+     " 12  3  3  4"},
     {"MergeBetweenRuns", Mode::Input,
      "10 OPEN \"O\",1,\"M.BAS\": PRINT #1,\"5 PRINT \";CHR$(34);\"m\";CHR$(34);\";\": CLOSE\n"
      "20 FOR I=1 TO 2: PRINT I;: NEXT: PRINT\nRUN\nMERGE \"M\"\nRUN\n",

@@ -4,6 +4,7 @@
 #include "platform/machine_state.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -165,6 +166,57 @@ TEST_F(MachineStateTest, SavingReplacesTheFileAndMakesTheDefaultFolder) {
   EXPECT_FALSE(why.empty());
   EXPECT_TRUE(save_machine_state(deep, v, why, true)) << why;
   EXPECT_TRUE(fs::exists(deep));
+}
+
+// A save that would write the bytes the file already holds leaves the file alone (no new file
+// renamed over it); any difference, even in the checksum alone, writes it.
+TEST_F(MachineStateTest, SavingTheSameStateAgainLeavesTheFile) {
+  auto inode = [this] {  // a new file renamed over the old one has a new inode
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  Vdp v;
+  fill(v);
+  std::string why;
+  ASSERT_TRUE(save_machine_state(path_, v, why)) << why;
+  const std::vector<char> first = bytes();
+  const auto first_inode = inode();
+  ASSERT_TRUE(save_machine_state(path_, v, why)) << why;
+  EXPECT_EQ(inode(), first_inode);
+  EXPECT_EQ(bytes(), first);
+
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<char>&)> change_file;
+    std::function<void(Vdp&)> change_device;
+  };
+  const Case cases[] = {
+      {"memory byte", nullptr, [](Vdp& d) { d.memory()[0x1FFFF] ^= 1; }},
+      {"register", nullptr, [](Vdp& d) { d.out(vdp::kControl, 0x33), d.out(vdp::kControl, 0x87); }},
+      {"address", nullptr, [](Vdp& d) { d.out(vdp::kData, 0); }},
+      {"checksum in the file", [](std::vector<char>& b) { b[24] ^= 1; }, nullptr},
+      {"file one byte longer", [](std::vector<char>& b) { b.push_back(0); }, nullptr},
+      {"file one byte shorter", [](std::vector<char>& b) { b.pop_back(); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    Vdp d;
+    fill(d);
+    write(first);
+    if (c.change_file) {
+      std::vector<char> b = first;
+      c.change_file(b);
+      write(b);
+    }
+    if (c.change_device) c.change_device(d);
+    const auto before = inode();
+    ASSERT_TRUE(save_machine_state(path_, d, why)) << c.name << ": " << why;
+    EXPECT_NE(inode(), before) << c.name;
+    Vdp loaded;
+    EXPECT_EQ(load_machine_state(path_, loaded, why), StateLoad::Loaded) << c.name << ": " << why;
+    EXPECT_EQ(loaded.memory(), d.memory()) << c.name;
+    EXPECT_EQ(loaded.registers(), d.registers()) << c.name;
+    EXPECT_EQ(loaded.address(), d.address()) << c.name;
+  }
 }
 
 TEST_F(MachineStateTest, PathsFromTheOptionAndTheEnvironment) {
