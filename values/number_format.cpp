@@ -296,7 +296,7 @@ std::string format_free(const Number& n) {
   return join({sign, ".", std::string(static_cast<size_t>(-integer_digits), '0'), digits});
 }
 
-std::string format_field(const Number& n, const UsingField& field, char currency) {
+size_t format_field_to(const Number& n, const UsingField& field, char currency, char* out) {
   const bool negative = num_sign(n) < 0;
   const bool trailing_sign = field.flags & kUsingTrailingSign;
   const char sign = negative ? '-' : (field.flags & kUsingPlusSign) ? '+' : ' ';
@@ -348,8 +348,12 @@ std::string format_field(const Number& n, const UsingField& field, char currency
           static_cast<size_t>(std::to_chars(text, text + sizeof text, v < 0 ? -v : v).ptr - text)));
       digits.append(fraction, '0');
     } else {
-      if (double_compare(magnitude_of(n), kPowersOfTen[16]) >= 0)
-        return join({"%", format_free(n)});
+      if (double_compare(magnitude_of(n), kPowersOfTen[16]) >= 0) {
+        const std::string free = format_free(n);
+        out[0] = '%';
+        std::memcpy(out + 1, free.data(), free.size());
+        return free.size() + 1;
+      }
       const DecimalDigits dd = decimal_digits(magnitude_of(n), precision_of(n.type));
       if (-dd.exponent > fraction) {
         // Divide away the extra digits, rounding half up.
@@ -390,8 +394,10 @@ std::string format_field(const Number& n, const UsingField& field, char currency
   }
   const size_t head = prefix_length + integer_part.size();
   // At most "%", the sign and currency, 255 digits with their commas, the point, 254 digits,
-  // the exponent and a trailing sign.
-  char text[1 + 2 + Digits::kCapacity + Digits::kCapacity / 3 + 1 + Digits::kCapacity + 5];
+  // the exponent and a trailing sign (kFieldTextCapacity).
+  static_assert(kFieldTextCapacity >=
+                1 + 2 + Digits::kCapacity + Digits::kCapacity / 3 + 1 + Digits::kCapacity + 5);
+  char* const text = out;
   size_t length = 0;
   auto put = [&](std::string_view piece) {
     std::memcpy(text + length, piece.data(), piece.size());
@@ -411,7 +417,12 @@ std::string format_field(const Number& n, const UsingField& field, char currency
   }
   if (has_exponent) put(std::string_view(exponent, sizeof exponent));
   if (trailing_sign) text[length++] = sign;
-  return std::string(text, length);
+  return length;
+}
+
+std::string format_field(const Number& n, const UsingField& field, char currency) {
+  char text[kFieldTextCapacity];
+  return std::string(text, format_field_to(n, field, currency, text));
 }
 
 std::string format_hex(uint16_t v) {
