@@ -44,28 +44,30 @@ constexpr uint32_t kStackReserve = 222;  // stack_check(1)'s room: 2 * 1 + 220
 constexpr uintptr_t kHostMargin = 1u << 16;
 
 enum class SOp : uint8_t {
-  Var,         // push the string variable vars[var] (absent: the empty descriptor)
-  NumVar,      // push the numeric simple variable vars[var]; its level clears the quiet flag
-  NumK,        // push kv; its level clears the quiet flag
-  Num,         // push eval_expr at states[state], with the machine stack `off` bytes deeper
-  Subscript,   // the top value made a subscript, stored at off bytes below the entry SP
-  Elem,        // pop arg subscripts, push the element of the string array vars[var]
-  ElemTarget,  // pop arg subscripts: the element of vars[var] becomes the assignment's target
-  Literal,     // push the literal whose text starts at off
-  ClearQuiet,  // SuppressOverflowMessage = false, where a level or + clears it
-  BeginQuiet,  // begin_quiet_arith, where the function table calls it
-  Concat,      // string +
-  Compare,     // a relational operator on two strings (arg: the mask)
-  ToByte,      // eval_byte's check of the top value
-  Left,        // LEFT$(s, n)
-  Right,       // RIGHT$(s, n)
-  Mid,         // MID$(s, p [, n]) (arg: 1 with n)
-  Body,        // a function body of one argument already read (body)
-  StringChar,  // STRING$'s character: the first of a string, or a code
-  Repeat,      // STRING$(n, c)
-  InstrStart,  // INSTR's numeric start
-  Instr,       // INSTR (arg: 1 with a start)
-  Assign,      // the assignment of the top string to the target (LET)
+  Var,           // push the string variable vars[var] (absent: the empty descriptor)
+  NumVar,        // push the numeric simple variable vars[var]; its level clears the quiet flag
+  NumK,          // push kv; its level clears the quiet flag
+  ByteK,         // NumK and ToByte in one, for a constant 0..255
+  Num,           // push eval_expr at states[state], with the machine stack `off` bytes deeper
+  Subscript,     // the top value made a subscript, stored at off bytes below the entry SP
+  VarSubscript,  // NumVar and Subscript in one
+  Elem,          // pop arg subscripts, push the element of the string array vars[var]
+  ElemTarget,    // pop arg subscripts: the element of vars[var] becomes the assignment's target
+  Literal,       // push the literal whose text starts at off
+  ClearQuiet,    // SuppressOverflowMessage = false, where a level or + clears it
+  BeginQuiet,    // begin_quiet_arith, where the function table calls it
+  Concat,        // string +
+  Compare,       // a relational operator on two strings (arg: the mask)
+  ToByte,        // eval_byte's check of the top value
+  Left,          // begin_quiet_arith, then LEFT$(s, n)
+  Right,         // begin_quiet_arith, then RIGHT$(s, n)
+  Mid,           // MID$(s, p [, n]) (arg: 1 with n)
+  Body,          // begin_quiet_arith, then a function body of one argument already read (body)
+  StringChar,    // STRING$'s character: the first of a string, or a code
+  Repeat,        // STRING$(n, c)
+  InstrStart,    // INSTR's numeric start
+  Instr,         // INSTR (arg: 1 with a start)
+  Assign,        // the assignment of the top string to the target (LET)
   End,
 };
 
@@ -331,7 +333,14 @@ class Decoder {
       if (count == 4) throw Undecodable{};
       next_char(in_);
       numeric_argument(base + 2u * count);
-      emit(SOp::Subscript).off = static_cast<uint16_t>(base + 2u * count + 2);
+      const uint16_t off = static_cast<uint16_t>(base + 2u * count + 2);
+      if (f_.ops.back().code == SOp::NumVar) {  // one operation: the errors are the subscript's
+        f_.ops.back().code = SOp::VarSubscript;
+        f_.ops.back().off = off;
+        f_.states[f_.ops.back().state] = capture();
+      } else {
+        emit(SOp::Subscript).off = off;
+      }
       ++count;
     } while (current_char(in_) == ',');
     uint8_t c = current_char(in_);
@@ -365,6 +374,12 @@ class Decoder {
   // eval_byte's argument and its check.
   void byte_argument() {
     numeric_argument(charge_);
+    Op& last = f_.ops.back();
+    if (last.code == SOp::NumK && last.kv.type == ValueType::Integer && last.kv.num.i >= 0 &&
+        last.kv.num.i <= 255) {
+      last.code = SOp::ByteK;  // the check cannot fail
+      return;
+    }
     emit(SOp::ToByte);
   }
 
@@ -382,7 +397,7 @@ class Decoder {
         string_argument();
         expect(',');
         byte_argument();
-        emit(SOp::BeginQuiet);
+        if (code == fn::Mid) emit(SOp::BeginQuiet);  // LEFT$ and RIGHT$ begin with it
         uint8_t with_count = 0;
         if (code == fn::Mid && current_char(in_) == ',') {
           next_char(in_);
@@ -414,7 +429,6 @@ class Decoder {
   // The rest of a Paren function: the ), the quiet arithmetic, the body.
   SType paren_body(const FunctionEntry* e, SType result) {
     expect(')');
-    emit(SOp::BeginQuiet);
     emit(SOp::Body).body = e->body;
     return result;
   }
@@ -804,6 +818,35 @@ uint16_t element(const Interp& in, const SVar& v, uint8_t count, const Value* to
   });
 }
 
+// A single that holds a whole number of magnitude below 32768 (a loop counter): the integer,
+// which every rounding of the conversion gives. False for anything else.
+bool exact_small_int(uint32_t bits, int16_t& out) {
+  const uint32_t e = bits >> 24;
+  if (e == 0) {
+    out = 0;
+    return true;
+  }
+  if (e < 129 || e > 143) return false;
+  const uint32_t m = (bits & 0x7FFFFFu) | 0x800000u;
+  const uint32_t shift = 152 - e;
+  if (m & ((1u << shift) - 1)) return false;
+  const int32_t v = static_cast<int32_t>(m >> shift);
+  out = static_cast<int16_t>(bits & 0x800000u ? -v : v);
+  return true;
+}
+
+// eval_subscript's check, OPTION BASE, and the word read_subscripts stores at `at`.
+inline void store_subscript(Interp& in, Value& top, uint16_t at, int16_t i) {
+  if (i < 0) raise_error(Err::IllegalFunctionCall);
+  uint16_t s = static_cast<uint16_t>(i);
+  if (in.values.OptionBase == 1) {
+    if (s == 0) raise_error(Err::SubscriptOutOfRange);
+    --s;
+  }
+  in.ws.set_word(at, s);
+  eval_ops::set_int(top, static_cast<int16_t>(s));
+}
+
 union ValueStack {
   Value v[kMaxDepth + 1];
   ValueStack() {}
@@ -852,6 +895,7 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
           break;
         }
         case SOp::NumK:
+        case SOp::ByteK:
           *++top = o.kv;
           in.SuppressOverflowMessage = false;
           break;
@@ -863,16 +907,32 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
           restore = true;
           in.SP = base;
           break;
-        case SOp::Subscript: {
-          int16_t i = value_to_int(in, *top);
-          if (i < 0) raise_error(Err::IllegalFunctionCall);
-          uint16_t s = static_cast<uint16_t>(i);
-          if (in.values.OptionBase == 1) {
-            if (s == 0) raise_error(Err::SubscriptOutOfRange);
-            --s;
+        case SOp::VarSubscript: {
+          const SVar& v = f.vars[o.var];
+          ++top;
+          in.SuppressOverflowMessage = false;
+          int16_t i;
+          if (v.type == ValueType::Single && v.addr != 0) {
+            uint32_t bits;
+            std::memcpy(&bits, in.ws.data() + v.addr, 4);
+            if (exact_small_int(bits, i)) {
+              store_subscript(in, *top, static_cast<uint16_t>(base - o.off), i);
+              break;
+            }
           }
-          in.ws.set_word(static_cast<uint16_t>(base - o.off), s);
-          eval_ops::set_int(*top, static_cast<int16_t>(s));
+          top->type = top->num.type = v.type;
+          top->num.d = Double{0};
+          if (v.addr)
+            std::memcpy(&top->num.d.bits, in.ws.data() + v.addr, static_cast<uint8_t>(v.type));
+          store_subscript(in, *top, static_cast<uint16_t>(base - o.off), value_to_int(in, *top));
+          break;
+        }
+        case SOp::Subscript: {
+          int16_t i;
+          if (top->type != ValueType::Single || !exact_small_int(top->num.s.bits, i)) {
+            i = value_to_int(in, *top);
+          }
+          store_subscript(in, *top, static_cast<uint16_t>(base - o.off), i);
           break;
         }
         case SOp::Elem: {
@@ -907,10 +967,12 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
           eval_ops::set_int(*top, byte_value(in, *top));
           break;
         case SOp::Left:
+          begin_quiet_arith(in);
           top[-1] = left_string(in, top[-1].desc, static_cast<uint8_t>(top[0].num.i));
           --top;
           break;
         case SOp::Right:
+          begin_quiet_arith(in);
           top[-1] = right_string(in, top[-1].desc, static_cast<uint8_t>(top[0].num.i));
           --top;
           break;
@@ -925,6 +987,7 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
           }
           break;
         case SOp::Body: {
+          begin_quiet_arith(in);
           FnArgs a;
           a.value = *top;
           *top = o.body(in, a);
