@@ -1046,20 +1046,9 @@ bool in_program(const Interp& in, uint16_t pos) {
   return pos >= in.ProgramStart && pos < in.SimpleVarStart && in.values.FnDepth == 0;
 }
 
-// The form at pos bound under the current stamp, or nullptr (the text runs).
-StringForm* bound_form(Interp& in, uint16_t pos, StringForm::Kind kind) {
-  StringFormCache& dc = in.values.string_forms;
-  StringForm* f = nullptr;
-  if (dc.generation == in.ProgramGeneration && !dc.index.empty()) {
-    const uint32_t e = dc.index[pos];
-    if (e == StringFormCache::kUndecodable) return nullptr;
-    if (e >= StringFormCache::kFirstForm) {
-      f = dc.forms[e - StringFormCache::kFirstForm].get();
-      if (f->kind != kind) return nullptr;
-      if (f->bound_stamp == in.values.var_cache.stamp) return f;
-    }
-  }
-  f = form_at(in, pos, kind);
+// The form at pos made, or made again, and bound now; nullptr when the text must run.
+[[gnu::noinline]] StringForm* bind_form(Interp& in, uint16_t pos, StringForm::Kind kind) {
+  StringForm* f = form_at(in, pos, kind);
   if (f == nullptr) return nullptr;
   Bind b = bind(in, *f);
   if (b == Bind::TypeChanged) {
@@ -1067,6 +1056,23 @@ StringForm* bound_form(Interp& in, uint16_t pos, StringForm::Kind kind) {
     f->bound_stamp = 0;
   }
   return b == Bind::Ok ? f : nullptr;
+}
+
+// The form at pos bound under the current stamp, or nullptr (the text runs): the common case
+// inline.
+[[gnu::always_inline]] inline StringForm* bound_form(Interp& in, uint16_t pos,
+                                                     StringForm::Kind kind) {
+  StringFormCache& dc = in.values.string_forms;
+  if (dc.generation == in.ProgramGeneration && !dc.index.empty()) {
+    const uint32_t e = dc.index[pos];
+    if (e == StringFormCache::kUndecodable) return nullptr;
+    if (e >= StringFormCache::kFirstForm) {
+      StringForm* f = dc.forms[e - StringFormCache::kFirstForm].get();
+      if (f->kind != kind) return nullptr;
+      if (f->bound_stamp == in.values.var_cache.stamp) return f;
+    }
+  }
+  return bind_form(in, pos, kind);
 }
 
 }  // namespace
