@@ -44,14 +44,16 @@ constexpr uint32_t kStackReserve = 222;  // stack_check(1)'s room: 2 * 1 + 220
 constexpr uintptr_t kHostMargin = 1u << 16;
 
 enum class SOp : uint8_t {
-  Var,           // push the string variable vars[var] (absent: the empty descriptor)
+  Var,           // push the string variable vars[var] (absent: the empty descriptor); arg 1:
+                 // then clear the quiet flag (the operand's level's clear, folded in)
   NumVar,        // push the numeric simple variable vars[var]; its level clears the quiet flag
   NumK,          // push kv; its level clears the quiet flag
   ByteK,         // NumK and ToByte in one, for a constant 0..255
   Num,           // push eval_expr at states[state], with the machine stack `off` bytes deeper
   Subscript,     // the top value made a subscript, stored at off bytes below the entry SP
   VarSubscript,  // NumVar and Subscript in one
-  Elem,          // pop arg subscripts, push the element of the string array vars[var]
+  Elem,          // pop off subscripts, push the element of the string array vars[var]; arg 1:
+                 // then clear the quiet flag
   ElemTarget,    // pop arg subscripts: the element of vars[var] becomes the assignment's target
   Literal,       // push the literal whose text starts at off
   ClearQuiet,    // SuppressOverflowMessage = false, where a level or + clears it
@@ -181,7 +183,37 @@ class Decoder {
     return s;
   }
 
+  // Operations that set the quiet flag before anything reads it or raises: a clear just
+  // before one of them is dead.
+  static bool sets_quiet_first(SOp c) {
+    switch (c) {
+      case SOp::NumVar:
+      case SOp::NumK:
+      case SOp::ClearQuiet:
+      case SOp::BeginQuiet:
+      case SOp::Concat:
+      case SOp::Body:
+      case SOp::Left:
+      case SOp::Right:
+        return true;
+      default:
+        return false;
+    }
+  }
+
   Op& emit(SOp code, uint8_t arg = 0) {
+    if (!f_.ops.empty()) {
+      Op& last = f_.ops.back();
+      if (code == SOp::ClearQuiet && (last.code == SOp::Var || last.code == SOp::Elem) &&
+          last.arg == 0) {
+        last.arg = 1;  // the operand's level clears the flag right after it
+        return last;
+      }
+      if (last.code == SOp::ClearQuiet && sets_quiet_first(code)) {
+        f_.ops.pop_back();
+        f_.states.pop_back();
+      }
+    }
     if (f_.ops.size() >= kMaxOps) throw Undecodable{};
     f_.states.push_back(capture());
     Op& o = f_.ops.emplace_back();
@@ -316,7 +348,9 @@ class Decoder {
     uint16_t v = var_index(n, by_table, array, false);
     if (array) {
       uint8_t count = subscripts(charge_);
-      emit(SOp::Elem, count).var = v;
+      Op& o = emit(SOp::Elem);
+      o.var = v;
+      o.off = count;
       pop(count);
     } else {
       emit(SOp::Var).var = v;
@@ -882,6 +916,7 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
         case SOp::Var: {
           const uint16_t a = f.vars[o.var].addr;
           *++top = string_value(a ? a : vfixed::kEmptyDesc);
+          if (o.arg) in.SuppressOverflowMessage = false;
           break;
         }
         case SOp::NumVar: {
@@ -936,9 +971,11 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
           break;
         }
         case SOp::Elem: {
-          uint16_t addr = element(in, f.vars[o.var], o.arg, top);
-          top -= o.arg - 1;
+          const uint8_t count = static_cast<uint8_t>(o.off);
+          uint16_t addr = element(in, f.vars[o.var], count, top);
+          top -= count - 1;
           *top = string_value(addr);
+          if (o.arg) in.SuppressOverflowMessage = false;
           break;
         }
         case SOp::ElemTarget:
