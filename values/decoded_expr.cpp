@@ -15,9 +15,11 @@
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "values/decoded_form.h"
+#include "values/decoded_num_run.h"
 #include "values/eval_arith.h"
 #include "values/eval_level.h"
 #include "values/eval_ops.h"
+#include "values/math_functions.h"
 #include "values/number_convert.h"
 #include "values/number_text.h"
 #include "values/variables.h"
@@ -438,6 +440,7 @@ class Decoder {
     next_char(in_);
     DecodedOp& o = emit(DOp::Func, single_arg);
     o.body = e->body;
+    o.single_fn = single_function(code);
     quiet_ = Quiet::Set;
     return function_type(code, single_arg, t, in_.DoublePrecisionMath);
   }
@@ -475,7 +478,9 @@ bool decode(Interp& in, DecodedForm& f, DecodedForm::Kind kind) {
   in.TextPtr = text_ptr;
   in.LastFetch = last_fetch;
   in.Const = constant;
-  return ok && f.end.text_ptr < in.SimpleVarStart;
+  if (!ok || f.end.text_ptr >= in.SimpleVarStart) return false;
+  make_typed_form(in, f);
+  return true;
 }
 
 void reset_cache(DecodedCache& dc, uint32_t generation) {
@@ -550,6 +555,7 @@ Bind bind(Interp& in, DecodedForm& f, int skip) {
     }
   }
   f.bound_stamp = in.values.var_cache.stamp;
+  bind_typed_form(f);
   return Bind::Ok;
 }
 
@@ -561,16 +567,15 @@ void forget_form(DecodedForm& f) {
 
 // Room for every level the text evaluator would enter: else the text runs and raises error 7
 // where it does.
+// Out of line, so that its frame address costs its callers no frame pointer.
+[[gnu::noinline]] bool host_room(const ValuesState& v) {
+  auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  return !(v.HostStackBase > here && v.HostStackBase - here > kHostStackBudget - kHostMargin);
+}
+
 bool room(const Interp& in, const DecodedForm& f) {
   if (uint32_t{in.SP} <= uint32_t{in.StackLimit} + kStackReserve + f.peak) return false;
-  const ValuesState& v = in.values;
-  if (v.EvalDepth != 0) {
-    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (v.HostStackBase > here && v.HostStackBase - here > kHostStackBudget - kHostMargin) {
-      return false;
-    }
-  }
-  return true;
+  return in.values.EvalDepth == 0 || host_room(in.values);
 }
 
 // ---- Running -----------------------------------------------------------------------------
@@ -648,9 +653,7 @@ union ValueStack {
 
 // Runs the operations from pc; `target` is the assignment's (a simple variable's address, or
 // set by ElemTarget). On an error the reader is put where the text evaluator has it.
-void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
-  ValueStack stack;
-  Value* top = stack.v;
+void run_on(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value* top, Value& out) {
   const DecodedOp* ops = f.ops.data();
   try {
     for (;; ++pc) {
@@ -763,6 +766,11 @@ void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
   }
 }
 
+void run(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value& out) {
+  ValueStack stack;
+  run_on(in, f, pc, target, stack.v, out);
+}
+
 bool in_program(const Interp& in, uint16_t pos) {
   return pos >= in.ProgramStart && pos < in.SimpleVarStart && in.values.FnDepth == 0;
 }
@@ -797,24 +805,135 @@ DecodedForm* bound_form(Interp& in, uint16_t pos, DecodedForm::Kind kind) {
 
 }  // namespace
 
-bool eval_decoded(Interp& in, Value& out) {
+void run_general_from(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value* stack,
+                      int depth, Value& out) {
+  run_on(in, f, pc, target, stack + depth, out);
+}
+
+namespace {
+
+// The common case at once, inline in the callers: the form at pos made under this generation,
+// bound under this stamp and with room on the machine stack. kUndecodable tells that the text
+// must run; anything else but Ready goes the slow way, which decides.
+enum class Quick : uint8_t { Ready, Undecodable, Slow };
+
+[[gnu::always_inline]] inline Quick quick_form(Interp& in, uint16_t pos, DecodedForm::Kind kind,
+                                               DecodedForm*& out) {
+  const DecodedCache& dc = in.values.decoded;
+  const uint32_t* index = dc.index.data();
+  if (dc.generation != in.ProgramGeneration || index == nullptr || in.values.FnDepth != 0) {
+    return Quick::Slow;
+  }
+  const uint32_t e = index[pos];
+  if (e < DecodedCache::kFirstForm) {
+    return e == DecodedCache::kUndecodable ? Quick::Undecodable : Quick::Slow;
+  }
+  DecodedForm* f = dc.forms[e - DecodedCache::kFirstForm].get();
+  if (f->kind != kind) return Quick::Undecodable;
+  if (f->bound_stamp != in.values.var_cache.stamp || !room(in, *f)) return Quick::Slow;
+  out = f;
+  return Quick::Ready;
+}
+
+// Where the text evaluator returns: the holder copied whole when the form's end has one.
+[[gnu::always_inline]] inline void restore_end(Interp& in, const TextState& s) {
+  in.TextPtr = s.text_ptr;
+  in.LastFetch = s.last_fetch;
+  if (s.has_constant) std::memcpy(static_cast<void*>(&in.Const), &s.constant, sizeof in.Const);
+}
+
+// The run of a form found ready or made ready: the typed form when it has one.
+template <TypedSink kSink>
+[[gnu::always_inline]] inline void run_ready(Interp& in, DecodedForm& f, uint16_t target,
+                                             Value& out, bool& truth) {
+  if (f.clear_first) in.SuppressOverflowMessage = false;
+  ++in.values.decoded.runs;
+  if (f.typed_ready) {
+    run_typed<kSink>(in, f, target, out, truth);
+  } else {
+    run(in, f, 0, target, out);
+    if constexpr (kSink == TypedSink::Truth) truth = is_nonzero(out.num);
+  }
+  restore_end(in, f.end);
+}
+
+[[gnu::noinline]] bool eval_decoded_slow(Interp& in, Value& out) {
   const uint16_t pos = in.TextPtr;
   if (!in_program(in, pos)) return false;
-  bool undecodable = false;
-  DecodedForm* f = ready_form(in, pos, DecodedForm::Kind::Expression, undecodable);
-  if (undecodable) return false;
-  if (f == nullptr) f = bound_form(in, pos, DecodedForm::Kind::Expression);
+  DecodedForm* f = bound_form(in, pos, DecodedForm::Kind::Expression);
   if (f == nullptr || f->entry_on_const != constant_current(in, pos) || !room(in, *f)) {
     return false;
   }
-  if (f->clear_first) in.SuppressOverflowMessage = false;
-  ++in.values.decoded.runs;
-  run(in, *f, 0, 0, out);
-  restore_reader(in, f->end);
+  bool unused;
+  run_ready<TypedSink::Value>(in, *f, 0, out, unused);
   return true;
 }
 
+}  // namespace
+
+bool eval_decoded(Interp& in, Value& out) {
+  const uint16_t pos = in.TextPtr;
+  DecodedForm* f = nullptr;
+  switch (quick_form(in, pos, DecodedForm::Kind::Expression, f)) {
+    case Quick::Ready: {
+      if (f->entry_on_const != constant_current(in, pos)) return false;
+      bool unused;
+      run_ready<TypedSink::Value>(in, *f, 0, out, unused);
+      return true;
+    }
+    case Quick::Undecodable:
+      return false;
+    case Quick::Slow:
+      break;
+  }
+  return eval_decoded_slow(in, out);
+}
+
+bool condition_decoded(Interp& in, bool& truth) {
+  const uint16_t pos = in.TextPtr;
+  DecodedForm* f = nullptr;
+  switch (quick_form(in, pos, DecodedForm::Kind::Expression, f)) {
+    case Quick::Ready: {
+      if (f->entry_on_const != constant_current(in, pos)) return false;
+      Value unused;
+      run_ready<TypedSink::Truth>(in, *f, 0, unused, truth);
+      return true;
+    }
+    case Quick::Undecodable:
+      return false;
+    case Quick::Slow:
+      break;
+  }
+  Value v;
+  if (!eval_decoded_slow(in, v)) return false;
+  truth = is_nonzero(v.num);
+  return true;
+}
+
+namespace {
+[[gnu::noinline]] bool let_decoded_slow(Interp& in);
+}
+
 bool let_decoded(Interp& in) {
+  DecodedForm* f = nullptr;
+  switch (quick_form(in, in.TextPtr, DecodedForm::Kind::Let, f)) {
+    case Quick::Ready: {
+      Value unused;
+      bool no_truth;
+      run_ready<TypedSink::Let>(in, *f, f->vars[f->target].addr, unused, no_truth);
+      return true;
+    }
+    case Quick::Undecodable:
+      return false;
+    case Quick::Slow:
+      break;
+  }
+  return let_decoded_slow(in);
+}
+
+namespace {
+
+bool let_decoded_slow(Interp& in) {
   const uint16_t pos = in.TextPtr;
   if (!in_program(in, pos)) return false;
   bool undecodable = false;
@@ -848,6 +967,7 @@ bool let_decoded(Interp& in) {
   }
   if (simple_target) {
     f->vars[f->target].addr = target.addr;
+    bind_typed_form(*f);
     // A subscripted target's levels cleared it through the text; a simple one has none.
     if (f->clear_first) in.SuppressOverflowMessage = false;
   }
@@ -856,5 +976,7 @@ bool let_decoded(Interp& in) {
   restore_reader(in, f->end);
   return true;
 }
+
+}  // namespace
 
 }  // namespace tarvic

@@ -13,6 +13,8 @@ struct Interp;
 // eval_expr's: the expression at TextPtr, leaving TextPtr, LastFetch and the constant holder
 // where the text evaluator leaves them.
 bool eval_decoded(Interp& in, Value& out);
+// IF's condition: eval_decoded followed by IF's test of the value (any nonzero number is true).
+bool condition_decoded(Interp& in, bool& truth);
 // LET's: the assignment whose target's first letter is at TextPtr.
 bool let_decoded(Interp& in);
 

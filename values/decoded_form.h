@@ -14,6 +14,7 @@
 
 #include "core/interp.h"
 #include "values/decoded_cache.h"
+#include "values/decoded_num.h"
 #include "values/function_table.h"
 #include "values/variables.h"
 
@@ -63,6 +64,7 @@ struct DecodedOp {
   uint16_t off = 0;    // Subscript: bytes below SP where the text stores it
   Value kv;            // Const, ArithK, RelK
   FunctionBody body = nullptr;
+  SingleFunction single_fn = nullptr;  // Func: the body for a single argument, if it has one
 };
 
 struct DecodedForm {
@@ -81,6 +83,13 @@ struct DecodedForm {
   uint16_t target = 0;      // index into vars
   uint16_t target_end = 0;  // the first operation after the target's
   TextState after_target;
+  std::vector<NumOp> num;    // the typed form (values/decoded_num.h); empty: none
+  bool typed_ready = false;  // num is not empty and every variable it reads exists
 };
+
+// Runs the general form from operation pc with `depth` values pending in stack[1..depth]
+// (stack[0] unused), as the typed form hands over (values/decoded_num.h).
+void run_general_from(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value* stack,
+                      int depth, Value& out);
 
 }  // namespace tarvic

@@ -10,6 +10,7 @@
 #include "values/arith_integer.h"
 #include "values/arith_single.h"
 #include "values/decoded_expr.h"
+#include "values/decoded_string.h"
 #include "values/eval_arith.h"
 #include "values/eval_level.h"
 #include "values/eval_ops.h"
@@ -72,15 +73,7 @@ void concatenate(Interp& in, Value& acc) {
   operand(in, right);
   in.SuppressOverflowMessage = false;
   require_string(right);
-  uint32_t total = uint32_t{in.ws.byte(acc.desc)} + in.ws.byte(right.desc);
-  if (total > kMaxStringLength) raise_error(Err::StringTooLong);
-  uint16_t addr = total ? string_alloc(in, static_cast<uint16_t>(total)) : 0;
-  StringDesc l = string_at(in, acc.desc), r = string_at(in, right.desc);
-  in.ws.move(addr, l.addr, l.len);
-  in.ws.move(static_cast<uint16_t>(addr + l.len), r.addr, r.len);
-  string_free_temp(in, right.desc);
-  string_free_temp(in, acc.desc);
-  set_string(acc, string_push_temp(in, StringDesc{static_cast<uint8_t>(total), addr}));
+  set_string(acc, string_concat(in, acc.desc, right.desc));
 }
 
 void power(Interp& in, Value& acc) {
@@ -228,7 +221,7 @@ void complement(Interp& in, Value& acc) {
 
 Value eval_expr(Interp& in) {
   Value v;
-  if (in.DecodeCache && eval_decoded(in, v)) return v;
+  if (in.DecodeCache && (eval_decoded(in, v) || eval_string_decoded(in, v))) return v;
   level(in, 0, v);
   return v;
 }

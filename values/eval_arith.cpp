@@ -111,7 +111,7 @@ Number power_double(Interp& in, Double x, Double y) {
   return Number::dbl(checked(in, r));
 }
 
-int16_t value_to_int(Interp& in, const Value& v) {
+int16_t value_to_int_slow(Interp& in, const Value& v) {
   const Number& n = require_number(v);
   if (n.type == ValueType::Integer) return n.i;
   return checked(in, to_int(n));

@@ -40,7 +40,23 @@ Number power_single(Interp& in, Single x, Single y);
 Number power_double(Interp& in, Double x, Double y);
 
 // Conversions that raise their errors (13 for a string, 6 out of range).
-int16_t value_to_int(Interp& in, const Value& v);
+int16_t value_to_int_slow(Interp& in, const Value& v);
+// An integer as is, and a single below 16384 in magnitude rounded inline as single_to_int
+// rounds it (half away from zero); the rest through the general conversion.
+inline int16_t value_to_int(Interp& in, const Value& v) {
+  if (v.type == ValueType::Integer) return v.num.i;
+  if (v.type == ValueType::Single) {
+    const uint32_t bits = v.num.s.bits, e = bits >> 24;
+    if (e < 128) return 0;  // below 0.5, zero included
+    if (e <= 142) {
+      const uint32_t shift = 152 - e;
+      const int32_t r =
+          static_cast<int32_t>((((bits & 0x7FFFFFu) | 0x800000u) + (1u << (shift - 1))) >> shift);
+      return static_cast<int16_t>(bits & 0x800000u ? -r : r);
+    }
+  }
+  return value_to_int_slow(in, v);
+}
 uint16_t value_to_address(Interp& in, const Value& v);
 Single number_to_single(Interp& in, const Number& n);
 // Exact for a number (widening never fails).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "values/decoded_cache.h"
+#include "values/decoded_string.h"
 #include "values/variable_cache.h"
 
 namespace tarvic {
@@ -48,6 +49,8 @@ struct ValuesState {
   VarCache var_cache;
   // The decoded forms of the program's expressions and assignments (values/decoded_form.h).
   DecodedCache decoded;
+  // The decoded forms of string expressions and assignments (values/decoded_string.h).
+  StringFormCache string_forms;
 };
 
 // The clear's share (CLEAR, NEW, RUN, loading): every TypeTable entry single precision and

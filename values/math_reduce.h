@@ -69,18 +69,19 @@ inline Fixed fraction_of(uint64_t m, int e) {
 Fixed turns_of(Double a);
 
 // The same for a single a >= 0, which is the double of its value with 32 zero bits below its
-// mantissa: the product is 80 bits wide, rounded on the 23 or 24 below its top 56.
+// mantissa: the product is 79 or 80 bits wide, its top 56 rounded on the 23 or 24 below them
+// (here always on 24, the product being moved up to 80 bits first).
 [[gnu::always_inline]] inline Fixed single_turns_of(Single a) {
   using namespace reduce_detail;
-  const u128 p = u128{mantissa(a)} * kInverseTwoPi;
+  u128 p = u128{mantissa(a)} * kInverseTwoPi;
   const int top = static_cast<int>(p >> 79);  // 1 for 80 bits
   // The product's stored exponent before rounding; at 0 or below it is an underflow.
   const int e = static_cast<int>(exponent(a)) + kInverseTwoPiExponent - 129 + top;
   if (e <= 0) return {};
-  const int drop = 23 + top;
-  const uint64_t m =
-      round_dropped(static_cast<uint64_t>(p >> drop), static_cast<uint64_t>(p), drop);
-  return fraction_of(m, e);
+  p <<= 1 - top;
+  const auto kept = static_cast<uint64_t>(p >> 24);
+  const uint64_t rest = static_cast<uint64_t>(p) & 0xFFFFFF;  // nearest, ties to even:
+  return fraction_of(kept + (rest + (kept & 1) > 0x800000), e);
 }
 
 // t with at least two bits below the point, so that quarter turns are whole units.

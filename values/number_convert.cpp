@@ -9,17 +9,6 @@
 
 namespace tarvic {
 
-Single int_to_single_wide(int32_t v) {
-  if (v == 0) return {};
-  const uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  const int len = std::bit_width(magnitude);
-  return make_single(v < 0, static_cast<unsigned>(128 + len), magnitude << (24 - len));
-}
-
-Single int_to_single(int16_t v) {
-  return int_to_single_wide(v);
-}
-
 Double int_to_double(int16_t v) {
   return single_to_double(int_to_single(v));
 }
@@ -190,19 +179,6 @@ Number num_fix(const Number& n) {
       return Number::dbl(double_fix(n.d));
     default:
       return n;
-  }
-}
-
-int16_t num_sign(const Number& n) {
-  switch (n.type) {
-    case ValueType::Integer:
-      return static_cast<int16_t>((n.i > 0) - (n.i < 0));
-    case ValueType::Single:
-      return is_zero(n.s) ? 0 : is_negative(n.s) ? -1 : 1;
-    case ValueType::Double:
-      return is_zero(n.d) ? 0 : is_negative(n.d) ? -1 : 1;
-    default:
-      return 0;
   }
 }
 

@@ -1,6 +1,7 @@
 // Conversions between the numeric types, the BASIC functions CINT CSNG CDBL INT FIX SGN ABS,
 // negation, and the storage bytes behind CVI/CVS/CVD and MKI$/MKS$/MKD$.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -9,8 +10,16 @@
 namespace tarvic {
 
 // Exact conversions.
-Single int_to_single(int16_t v);
-Single int_to_single_wide(int32_t v);  // |v| < 2^24
+// |v| < 2^24. Inline: mixed integer and single arithmetic converts at every operation.
+constexpr Single int_to_single_wide(int32_t v) {
+  if (v == 0) return {};
+  const uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  const int len = std::bit_width(magnitude);
+  return make_single(v < 0, static_cast<unsigned>(128 + len), magnitude << (24 - len));
+}
+constexpr Single int_to_single(int16_t v) {
+  return int_to_single_wide(v);
+}
 Double int_to_double(int16_t v);
 constexpr Double single_to_double(Single s) {
   return Double{uint64_t{s.bits} << 32};
@@ -50,7 +59,19 @@ Double double_fix(Double d);
 // The BASIC functions on a numeric Number (precondition: not a String).
 Number num_int(const Number& n);
 Number num_fix(const Number& n);
-int16_t num_sign(const Number& n);   // SGN
+// SGN, inline: FOR reads its step's sign with it.
+inline int16_t num_sign(const Number& n) {
+  switch (n.type) {
+    case ValueType::Integer:
+      return static_cast<int16_t>((n.i > 0) - (n.i < 0));
+    case ValueType::Single:
+      return is_zero(n.s) ? 0 : is_negative(n.s) ? -1 : 1;
+    case ValueType::Double:
+      return is_zero(n.d) ? 0 : is_negative(n.d) ? -1 : 1;
+    default:
+      return 0;
+  }
+}
 Number num_abs(const Number& n);     // ABS(-32768%) is single 32768
 Number num_negate(const Number& n);  // -(-32768%) is single 32768
 

@@ -36,12 +36,6 @@ Value substring(Interp& in, uint16_t desc, uint8_t offset, uint8_t count) {
   return string_value(string_push_temp(in, StringDesc{count, addr}));
 }
 
-Value repeated(Interp& in, uint8_t count, uint8_t c) {
-  uint16_t t = string_new_temp(in, count);
-  in.ws.fill(string_at(in, t).addr, c, count);
-  return string_value(t);
-}
-
 Value text_value(Interp& in, std::string_view text) {
   return string_value(string_from_bytes(in, reinterpret_cast<const uint8_t*>(text.data()),
                                         static_cast<uint16_t>(text.size())));
@@ -51,7 +45,14 @@ uint8_t len_of(const Interp& in, uint16_t desc) {
   return in.ws.byte(desc);
 }
 
-// The first position at or after start where y occurs in x, else 0.
+}  // namespace
+
+Value repeated(Interp& in, uint8_t count, uint8_t c) {
+  uint16_t t = string_new_temp(in, count);
+  in.ws.fill(string_at(in, t).addr, c, count);
+  return string_value(t);
+}
+
 int16_t instr_position(const Interp& in, uint8_t start, StringDesc x, StringDesc y) {
   if (start > x.len) return 0;
   if (y.len == 0) return start;
@@ -63,20 +64,31 @@ int16_t instr_position(const Interp& in, uint8_t start, StringDesc x, StringDesc
   return 0;
 }
 
-}  // namespace
+Value left_string(Interp& in, uint16_t desc, uint8_t n) {
+  return substring(in, desc, 0, std::min(n, len_of(in, desc)));
+}
+
+Value right_string(Interp& in, uint16_t desc, uint8_t n) {
+  uint8_t len = len_of(in, desc);
+  n = std::min(n, len);
+  return substring(in, desc, static_cast<uint8_t>(len - n), n);
+}
+
+Value mid_string(Interp& in, uint16_t desc, uint8_t p, uint8_t n) {
+  if (p == 0) raise_error(Err::IllegalFunctionCall);
+  uint8_t len = len_of(in, desc);
+  if (p > len) return substring(in, desc, 0, 0);
+  return substring(in, desc, static_cast<uint8_t>(p - 1), std::min<uint8_t>(n, len - p + 1));
+}
 
 Value fn_left(Interp& in, FnArgs& a) {
   expect_char(in, ')');
-  uint16_t desc = a.value.desc;
-  return substring(in, desc, 0, std::min(a.count, len_of(in, desc)));
+  return left_string(in, a.value.desc, a.count);
 }
 
 Value fn_right(Interp& in, FnArgs& a) {
   expect_char(in, ')');
-  uint16_t desc = a.value.desc;
-  uint8_t len = len_of(in, desc);
-  uint8_t n = std::min(a.count, len);
-  return substring(in, desc, static_cast<uint8_t>(len - n), n);
+  return right_string(in, a.value.desc, a.count);
 }
 
 Value fn_mid(Interp& in, FnArgs& a) {
@@ -86,12 +98,7 @@ Value fn_mid(Interp& in, FnArgs& a) {
     n = eval_byte(in);
   }
   expect_char(in, ')');
-  uint16_t desc = a.value.desc;
-  uint8_t p = a.count;
-  if (p == 0) raise_error(Err::IllegalFunctionCall);
-  uint8_t len = len_of(in, desc);
-  if (p > len) return substring(in, desc, 0, 0);
-  return substring(in, desc, static_cast<uint8_t>(p - 1), std::min<uint8_t>(n, len - p + 1));
+  return mid_string(in, a.value.desc, a.count, n);
 }
 
 Value fn_len(Interp& in, FnArgs& a) {

@@ -20,4 +20,13 @@ Value fn_fre(Interp& in, FnArgs& a);     // FRE(x)
 Value fn_instr(Interp& in, FnArgs& a);   // INSTR([p,] x$, y$): reads its own arguments
 Value fn_string(Interp& in, FnArgs& a);  // STRING$(n, c): reads its own arguments
 
+// The operations themselves, once the arguments are read (the decoded forms call these too).
+// A string argument is released once its bytes are taken; the result is a new temporary.
+Value left_string(Interp& in, uint16_t desc, uint8_t n);
+Value right_string(Interp& in, uint16_t desc, uint8_t n);
+Value mid_string(Interp& in, uint16_t desc, uint8_t p, uint8_t n);  // p 0: error 5
+Value repeated(Interp& in, uint8_t count, uint8_t c);               // count times c
+// The first position at or after start where y occurs in x, else 0.
+int16_t instr_position(const Interp& in, uint8_t start, StringDesc x, StringDesc y);
+
 }  // namespace tarvic

@@ -221,6 +221,18 @@ uint16_t string_from_bytes(Interp& in, const uint8_t* bytes, uint16_t n) {
   return t;
 }
 
+uint16_t string_concat(Interp& in, uint16_t left, uint16_t right) {
+  uint32_t total = uint32_t{in.ws.byte(left)} + in.ws.byte(right);
+  if (total > kMaxStringLength) raise_error(Err::StringTooLong);
+  uint16_t addr = total ? string_alloc(in, static_cast<uint16_t>(total)) : 0;
+  StringDesc l = read_desc(in, left), r = read_desc(in, right);  // after the collection
+  in.ws.move(addr, l.addr, l.len);
+  in.ws.move(static_cast<uint16_t>(addr + l.len), r.addr, r.len);
+  string_free_temp(in, right);
+  string_free_temp(in, left);
+  return string_push_temp(in, StringDesc{static_cast<uint8_t>(total), addr});
+}
+
 int string_compare(const Interp& in, StringDesc left, StringDesc right) {
   uint8_t n = std::min(left.len, right.len);
   for (uint8_t i = 0; i < n; ++i) {

@@ -42,6 +42,10 @@ uint16_t string_copy_new(Interp& in, uint16_t desc);
 // A new temporary holding the given bytes.
 uint16_t string_from_bytes(Interp& in, const uint8_t* bytes, uint16_t n);
 
+// left + right (both strings, the right one the more recent temporary): error 15 "String too
+// long" past 255 characters; both are released and the result is a new temporary.
+uint16_t string_concat(Interp& in, uint16_t left, uint16_t right);
+
 // -1, 0 or 1: byte by byte as unsigned values, a prefix being the smaller.
 int string_compare(const Interp& in, StringDesc left, StringDesc right);
 

@@ -5,6 +5,7 @@
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "values/decoded_expr.h"
+#include "values/decoded_string.h"
 #include "values/eval.h"
 #include "values/statements.h"
 #include "values/variables.h"
@@ -12,7 +13,7 @@
 namespace tarvic {
 
 void stmt_let(Interp& in) {
-  if (in.DecodeCache && let_decoded(in)) return;
+  if (in.DecodeCache && (let_decoded(in) || let_string_decoded(in))) return;
   VarRef target = find_var(in);
   Value v = eval_expect_eq(in);
   assign_var(in, target, v);

@@ -123,6 +123,28 @@ constexpr Case kCases[] = {
     {"MergeBetweenRuns",
      "10 A=1: B=A*2: PRINT B\n20 SAVE \"PART\",A\nRUN\nNEW\n5 A=3\n10 PRINT A+1\nRUN\n"
      "MERGE \"PART\"\nRUN\nLIST\n"},
+    // The typed forms: integer results that leave the integers mid-expression (the general form
+    // takes over with the values pending), faults and errors inside typed operations, and the
+    // types of unsuffixed names changed between runs of the same text.
+    {"TypedIntegersLeaveTheIntegers",
+     "10 DEFINT I-N: I=300: J=200: K=-32768: L=32767: M=0\n"
+     "20 A!=I*J+0.5: B!=1.5+(I*J)*2: C!=L+1: D!=K-1: E!=-K: G!=L-(-1)\n"
+     "30 PRINT A!;B!;C!;D!;E!;G!\n40 H!=SIN(1)*0+I*J: P!=7\\M: Q!=K\\-1: R!=K MOD -1\n"
+     "50 PRINT H!;P!;Q!;R!\n70 PRINT \"end\"\nRUN\nNEW\n"
+     "10 ON ERROR GOTO 100\n20 DEFINT I-N: I=300: J=200: K=-32768\n"
+     "30 N=I*J: PRINT \"n\";N\n40 N=I+J*4+(K-1): PRINT \"m\";N\n50 N=K\\-1\n60 N=K-(-32768)\n"
+     "70 N=0-K-(-32768): PRINT N\n75 N=I-K\n78 N=(I*J) AND 1\n80 END\n100 PRINT \"E\";ERR;ERL: "
+     "RESUME NEXT\nRUN\n"},
+    {"TypedFaultsAndErrors",
+     "10 ON ERROR GOTO 200\n20 DIM A(3), B%(3): DEFINT I: I=2\n30 X=A(I+5)*2\n"
+     "40 B%(I)=1E10\n50 Y=NOT 1E10\n60 Z=B%(1E6)\n70 W=LOG(0)+1\n80 V=1E38*10+A(1)\n"
+     "90 U=SQR(I-5)\n100 T=A(-I)\n110 S=1/0*I\n120 R%=40000.5\n130 Q=A(3.7)+B%(2.5)\n"
+     "140 PRINT \"q\";Q: END\n200 PRINT \"E\";ERR;ERL: RESUME NEXT\nRUN\nNEW\n"
+     "10 X=1E38*10+1: Y=1/0*2: Z=EXP(100)+EXP(100)*2: W=2^200*1: PRINT X;Y;Z;W\n"
+     "20 V=SIN(1E38*10)*2: U=-1/0+1: PRINT V;U\nRUN\n"},
+    {"TypedFormsAcrossDeftype",
+     "10 A=7/2: B=A*3+1: C=A+B: PRINT A;B;C\n20 IF A>3 THEN PRINT \"gt\"\nRUN\n"
+     "DEFINT A-C\nGOTO 10\nDEFDBL A\nGOTO 10\nDEFSNG A-C\nGOTO 10\nRUN\n"},
     {"ChainKeepsAndDrops",
      "10 A=5: B=A*2: PRINT B\n20 SAVE \"SECOND\",A\nRUN\nNEW\n"
      "10 COMMON A\n20 A=7: C=A*3: PRINT C\n30 CHAIN \"SECOND\"\nRUN\nPRINT A;B;C\n"},
