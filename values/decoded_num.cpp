@@ -367,14 +367,16 @@ void value_loop(Interp& in, DecodedForm& f, Value& out) {
 
 // The shapes without the loop. Where the loop must report a fault or hand an integer result
 // over, it runs the form from its start instead: nothing was changed yet.
-template <SingleResult (*kOp)(Single, Single), bool kConstant>
+// Each takes the host path of its operation alone and leaves the rest to the loop, so that the
+// common case calls nothing and keeps no registers.
+template <bool (*kHostOp)(Single, Single, Single&), bool kConstant>
 void let_single(Interp& in, DecodedForm& f, uint16_t target) {
   const NumOp* o = f.num.data();
   uint8_t* const ws = in.ws.data();
-  const SingleResult r = kOp(sng(load32(ws, o)), sng(kConstant ? o->k : load32(ws, o + 1)));
-  if (r.status != NumStatus::Ok) [[unlikely]]
+  Single r;
+  if (!kHostOp(sng(load32(ws, o)), sng(kConstant ? o->k : load32(ws, o + 1)), r)) [[unlikely]]
     return let_loop(in, f, target);
-  std::memcpy(ws + target, &r.value.bits, 4);
+  std::memcpy(ws + target, &r.bits, 4);
 }
 
 template <NOp kOp, bool kConstant>
@@ -389,25 +391,44 @@ void let_integer(Interp& in, DecodedForm& f, uint16_t target) {
   std::memcpy(ws + target, &i, 2);
 }
 
+// The comparison's outcome mask (> 1, = 2, < 4); false where two singles are not both nonzero
+// of one sign, which the loop compares.
 template <bool kSingle, bool kConstant>
-bool condition_shape(Interp& in, DecodedForm& f) {
-  const NumOp* o = f.num.data();
+[[gnu::always_inline]] inline bool outcome_of(const Interp& in, const NumOp* o, uint8_t& outcome) {
   const uint8_t* const ws = in.ws.data();
   int order;
   if constexpr (kSingle) {
-    order = fast_compare(sng(load32(ws, o)), sng(kConstant ? o->k : load32(ws, o + 1)));
+    const uint32_t x = load32(ws, o), y = kConstant ? o->k : load32(ws, o + 1);
+    if (((x ^ y) & 0x800000u) != 0 || (x >> 24) == 0 || (y >> 24) == 0) return false;
+    const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(x << 8) >> 31);
+    const uint32_t p = x ^ flip, q = y ^ flip;
+    order = (p > q) - (p < q);
   } else {
     const int32_t a = load16(ws, o);
     const int32_t b = kConstant ? static_cast<int32_t>(o->k) : load16(ws, o + 1);
     order = (a > b) - (a < b);
   }
-  return (o[!kConstant].arg & (order < 0 ? 4 : order == 0 ? 2 : 1)) != 0;
+  outcome = order < 0 ? 4 : order == 0 ? 2 : 1;
+  return true;
+}
+
+template <bool kSingle, bool kConstant>
+bool condition_shape(Interp& in, DecodedForm& f) {
+  const NumOp* o = f.num.data();
+  uint8_t outcome;
+  if (!outcome_of<kSingle, kConstant>(in, o, outcome)) [[unlikely]]
+    return condition_loop(in, f);
+  return (o[!kConstant].arg & outcome) != 0;
 }
 
 template <bool kSingle, bool kConstant>
 void value_shape(Interp& in, DecodedForm& f, Value& out) {
+  const NumOp* o = f.num.data();
+  uint8_t outcome;
+  if (!outcome_of<kSingle, kConstant>(in, o, outcome)) [[unlikely]]
+    return value_loop(in, f, out);
   out.type = out.num.type = ValueType::Integer;
-  out.num.i = condition_shape<kSingle, kConstant>(in, f) ? -1 : 0;
+  out.num.i = (o[!kConstant].arg & outcome) != 0 ? -1 : 0;
 }
 
 template <bool kConstant>
@@ -415,15 +436,15 @@ TypedLet let_single_for(NOp code) {
   switch (code) {
     case NOp::VAddSK:
     case NOp::AddSV:
-      return let_single<single_add, kConstant>;
+      return let_single<host_add, kConstant>;
     case NOp::VSubSK:
     case NOp::SubSV:
-      return let_single<single_sub, kConstant>;
+      return let_single<host_sub, kConstant>;
     case NOp::VMulSK:
     case NOp::MulSV:
-      return let_single<single_mul, kConstant>;
+      return let_single<host_mul, kConstant>;
     default:
-      return let_single<single_div, kConstant>;
+      return let_single<host_div, kConstant>;
   }
 }
 
