@@ -3,6 +3,7 @@
 #include "console/print_using.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "console/using_format.h"
@@ -53,7 +54,7 @@ void write_numeric(Interp& in, Waiting& out, const UsingField& field, const Valu
   out.add(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-void write_string(Interp& in, Waiting& out, const UsingPiece& piece, const Value& v) {
+void write_string(Interp& in, Waiting& out, const UsingPlan::Step& piece, const Value& v) {
   if (!v.is_string()) raise_error(Err::TypeMismatch);
   StringDesc s = string_at(in, v.desc);
   size_t shown =
@@ -72,18 +73,13 @@ void write_string(Interp& in, Waiting& out, const UsingPiece& piece, const Value
   string_free_temp(in, v.desc);
 }
 
-struct UsingFormat {
-  uint8_t text[255];
-  size_t len = 0;
-};
-
 struct UsingList {
   bool more = true;            // a value follows
   bool ends_with_sep = false;  // the list ended with ";" or ","
 };
 
 // One value into its field, then the separator after it.
-void fill_field(Interp& in, Waiting& out, const UsingPiece& piece, UsingList& list) {
+void fill_field(Interp& in, Waiting& out, const UsingPlan::Step& piece, UsingList& list) {
   out.write();
   Value v = eval_expr(in);
   if (piece.kind == UsingPieceKind::Numeric) {
@@ -104,13 +100,12 @@ void fill_field(Interp& in, Waiting& out, const UsingPiece& piece, UsingList& li
 
 // One pass over the format. True when the format is to be used again: values remain and the
 // pass took at least one (a pass that took none is error 5).
-bool using_pass(Interp& in, Waiting& out, const UsingFormat& fmt, UsingList& list) {
+bool using_pass(Interp& in, Waiting& out, const UsingPlan& plan, UsingList& list) {
   bool took_value = false;
-  for (size_t pos = 0; pos < fmt.len;) {
-    UsingPiece piece = scan_using_piece(fmt.text, fmt.len, pos, in.CurrencyChar);
-    pos += piece.length;
+  for (int k = 0; k < plan.step_count; ++k) {
+    const UsingPlan::Step& piece = plan.steps[k];
     if (piece.kind == UsingPieceKind::Literal) {
-      out.add(piece.ch);
+      out.add(plan.literals + piece.literal_at, piece.literal_len);
       continue;
     }
     if (!list.more) return false;  // a field after the last value ends the statement
@@ -131,14 +126,16 @@ void print_using(Interp& in) {
   next_char(in);
   StringDesc f = string_at(in, fmt_desc);
   if (f.len == 0) raise_error(Err::IllegalFunctionCall);
-  // A copy: evaluating the list may move strings about.
-  UsingFormat fmt;
-  fmt.len = f.len;
-  in.ws.copy_out(fmt.text, f.addr, f.len);
+  // The format scanned once and kept by its bytes (evaluating the list may move the string
+  // about; the plan is the cache's, and no PRINT USING runs inside another's list).
+  uint8_t text[255];
+  in.ws.copy_out(text, f.addr, f.len);
+  if (!in.UsingPlans) in.UsingPlans = std::make_unique<UsingPlanCache>();
+  const UsingPlan& plan = in.UsingPlans->plan(text, f.len, in.CurrencyChar);
 
   UsingList list;
   Waiting out(in);
-  while (using_pass(in, out, fmt, list)) {
+  while (using_pass(in, out, plan, list)) {
   }
   out.write();
   if (!list.ends_with_sep) dev_newline(in);

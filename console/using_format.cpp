@@ -1,5 +1,7 @@
 #include "console/using_format.h"
 
+#include <cstring>
+
 namespace tarvic {
 
 namespace {
@@ -114,6 +116,40 @@ UsingPiece scan_using_piece(const uint8_t* fmt, size_t len, size_t pos, uint8_t 
       if (starts_numeric(f, pos)) return numeric(f, pos, false);
       return literal(c, 1);
   }
+}
+
+void make_using_plan(const uint8_t* fmt, size_t len, uint8_t currency, UsingPlan& plan) {
+  plan.step_count = 0;
+  size_t literal_count = 0;
+  for (size_t pos = 0; pos < len;) {
+    UsingPiece piece = scan_using_piece(fmt, len, pos, currency);
+    pos += piece.length;
+    if (piece.kind == UsingPieceKind::Literal) {
+      UsingPlan::Step* last = plan.step_count ? &plan.steps[plan.step_count - 1] : nullptr;
+      if (!last || last->kind != UsingPieceKind::Literal) {
+        last = &plan.steps[plan.step_count++];
+        *last = UsingPlan::Step{UsingPieceKind::Literal, 0, UsingField{},
+                                static_cast<uint8_t>(literal_count), 0};
+      }
+      plan.literals[literal_count++] = piece.ch;
+      ++last->literal_len;
+      continue;
+    }
+    plan.steps[plan.step_count++] = UsingPlan::Step{piece.kind, piece.width, piece.field, 0, 0};
+  }
+}
+
+const UsingPlan& UsingPlanCache::plan(const uint8_t* fmt, size_t len, uint8_t currency) {
+  for (Slot& s : slots_) {
+    if (s.len == len && s.currency == currency && std::memcmp(s.key, fmt, len) == 0) return s.plan;
+  }
+  Slot& s = slots_[next_];
+  next_ = (next_ + 1) % kSlots;
+  s.len = static_cast<uint8_t>(len);
+  s.currency = currency;
+  std::memcpy(s.key, fmt, len);
+  make_using_plan(fmt, len, currency, s.plan);
+  return s.plan;
 }
 
 }  // namespace tarvic

@@ -3,10 +3,12 @@
 // Workspace bytes; the pointers that bound it and the other globals are fields here.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "console/play_state.h"
 #include "console/screen_editor_state.h"
+#include "console/using_format.h"
 #include "core/data_read.h"
 #include "core/decoded_statements.h"
 #include "core/reader_state.h"
@@ -155,6 +157,8 @@ struct Interp {
   // The FileBlock an OPEN in progress has claimed (-1: none): end_io_statement frees it when
   // the open fails. The critical-error record of the last device failure (ERDEV, ERDEV$).
   int16_t OpeningFile = -1;
+  // The formats PRINT USING has scanned (console/using_format.h), made at its first use.
+  std::unique_ptr<UsingPlanCache> UsingPlans;
   uint8_t CriticalCode = 0;
   uint16_t CriticalAttribute = 0;
   std::string CriticalDevice;

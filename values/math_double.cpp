@@ -15,10 +15,8 @@ namespace tarvic {
 namespace {
 
 using math_detail::below_power_of_two;
-using math_detail::DoubleOps;
-using math_detail::horner;
-using math_detail::horner_odd;
 using math_detail::Tracker;
+namespace fast = math_detail::fast_double;
 
 // sin(2 pi s) / s in s^2: (-1)^k (2 pi)^(2k+1) / (2k+1)!, k = 11 down to 0. The first term
 // left out is below 2^-70 at s = 0.25.
@@ -100,11 +98,43 @@ constexpr std::array<Double, 18> kExpTable{{
 }};
 constexpr Double kLog2E{0x8138AA3B295C17F1ull};  // 1.4426950408889634
 
+constexpr auto kSinParts = fast::parts_table(kSinTable);
+constexpr auto kAtnParts = fast::parts_table(kAtnTable);
+constexpr auto kLogParts = fast::parts_table(kLogTable);
+constexpr auto kExpParts = fast::parts_table(kExpTable);
+
+// + - * inline, with the results of the double arithmetic (math_poly.h).
+DoubleResult add(Double a, Double b) {
+  return fast::add(a, b);
+}
+DoubleResult sub(Double a, Double b) {
+  return fast::add(a, double_negate(b));
+}
+DoubleResult mul(Double a, Double b) {
+  return fast::mul(a, b);
+}
+
+// Horner's rule on a table taken apart, the chain's status passed to the function's tracker.
+template <size_t N>
+Double horner(const std::array<fast::Parts, N>& table, Double x, Tracker& tr) {
+  NumStatus status = NumStatus::Ok;
+  const Double r = fast::double_of(fast::horner(table, fast::parts_of(x), status));
+  return tr(DoubleResult{r, status});
+}
+
+// The odd evaluation s * P(s^2), its steps in the same order.
+template <size_t N>
+Double horner_odd(const std::array<fast::Parts, N>& table, Double s, Tracker& tr) {
+  NumStatus status = NumStatus::Ok;
+  const fast::Parts sp = fast::parts_of(s);
+  const fast::Parts p = fast::horner(table, fast::mul(sp, sp, status), status);
+  return tr(DoubleResult{fast::double_of(fast::mul(p, sp, status)), status});
+}
+
 DoubleResult sine_of_quarter(const math_detail::QuarterTurn& q, bool negate) {
   Tracker tr;
   const Double s = math_detail::quarter_of_double(q.r);
-  Double v = below_power_of_two(s, 31) ? tr(double_mul(s, kTwoPi))
-                                       : horner_odd<DoubleOps>(kSinTable, s, tr);
+  Double v = below_power_of_two(s, 31) ? tr(mul(s, kTwoPi)) : horner_odd(kSinParts, s, tr);
   if (q.quadrant >= 2) negate = !negate;
   return {negate ? double_negate(v) : v, tr.status};
 }
@@ -168,13 +198,13 @@ DoubleResult math_atn(Double x) {
   if (inverted) a = tr(double_div(kDoubleOne, a));
   Double r;
   if (double_compare(a, kTan15) < 0) {
-    r = horner_odd<DoubleOps>(kAtnTable, a, tr);
+    r = horner_odd(kAtnParts, a, tr);
   } else {
-    const Double num = tr(double_sub(tr(double_mul(kSqrt3, a)), kDoubleOne));
-    const Double den = tr(double_add(a, kSqrt3));
-    r = tr(double_add(kSixthPi, horner_odd<DoubleOps>(kAtnTable, tr(double_div(num, den)), tr)));
+    const Double num = tr(sub(tr(mul(kSqrt3, a)), kDoubleOne));
+    const Double den = tr(add(a, kSqrt3));
+    r = tr(add(kSixthPi, horner_odd(kAtnParts, tr(double_div(num, den)), tr)));
   }
-  if (inverted) r = tr(double_sub(kHalfPi, r));
+  if (inverted) r = tr(sub(kHalfPi, r));
   return {is_negative(x) ? double_negate(r) : r, tr.status};
 }
 
@@ -189,15 +219,15 @@ DoubleResult math_log(Double x) {
     m = make_double(false, 129, mantissa(x));
     --e;
   }
-  const Double z = tr(double_div(tr(double_sub(m, kDoubleOne)), tr(double_add(m, kDoubleOne))));
-  const Double log_m = horner_odd<DoubleOps>(kLogTable, z, tr);
+  const Double z = tr(double_div(tr(sub(m, kDoubleOne)), tr(add(m, kDoubleOne))));
+  const Double log_m = horner_odd(kLogParts, z, tr);
   const Double n = int_to_double(static_cast<int16_t>(e));
-  const Double low = tr(double_add(tr(double_mul(n, kLn2Low)), log_m));
-  return {tr(double_add(tr(double_mul(n, kLn2High)), low)), tr.status};
+  const Double low = tr(add(tr(mul(n, kLn2Low)), log_m));
+  return {tr(add(tr(mul(n, kLn2High)), low)), tr.status};
 }
 
 DoubleResult math_exp(Double x) {
-  const Double y = double_mul(x, kLog2E).value;
+  const Double y = mul(x, kLog2E).value;
   if (!below_power_of_two(y, -7)) {
     if (is_negative(x)) return {};
     return {double_largest(false), NumStatus::Overflow};
@@ -206,9 +236,9 @@ DoubleResult math_exp(Double x) {
   Tracker tr;
   // r = x - n ln 2 with the two parts of ln 2, so the reduction loses nothing to rounding.
   const Double n = double_int(y);
-  const Double high = tr(double_sub(x, tr(double_mul(n, kLn2High))));
-  const Double r = tr(double_sub(high, tr(double_mul(n, kLn2Low))));
-  const Double p = horner<DoubleOps>(kExpTable, r, tr);
+  const Double high = tr(sub(x, tr(mul(n, kLn2High))));
+  const Double r = tr(sub(high, tr(mul(n, kLn2Low))));
+  const Double p = horner(kExpParts, r, tr);
   const DoubleResult out = scale_by_power_of_two(p, double_to_int(n).value);
   return {out.value, tr.status == NumStatus::Ok ? out.status : tr.status};
 }

@@ -32,13 +32,36 @@ struct SingleOps {
 };
 
 // Double + and * with the results of double_add and double_mul (arith_double.cpp), inline and
-// on 64-bit words: the polynomial steps of the double functions run one after another.
+// on 64-bit words: the polynomial steps of the double functions run one after another. The
+// steps work on a double taken apart (`Parts`), so that a chain of them packs and unpacks once.
 namespace fast_double {
+
+// A double taken apart: m is 0 for zero, else the 56-bit mantissa with its leading 1 (bit 55)
+// and e the stored exponent 1..255.
+struct Parts {
+  uint64_t m = 0;
+  int e = 0;
+  bool negative = false;
+};
+
+constexpr Parts parts_of(Double d) {
+  if (is_zero(d)) return {};
+  return {mantissa(d), static_cast<int>(exponent(d)), is_negative(d)};
+}
+// A zero comes back with all bytes 0, as arithmetic makes it.
+constexpr Double double_of(Parts p) {
+  return p.m == 0 ? Double{} : make_double(p.negative, static_cast<unsigned>(p.e), p.m);
+}
+
+// The first failure of a chain stays (both can fail only with Overflow).
+inline void note(NumStatus& status, NumStatus s) {
+  if (status == NumStatus::Ok) status = s;
+}
 
 // m (top bit 63) * 2^(e - 192) rounded to 56 bits, nearest, ties to even; `sticky` says that
 // nonzero bits lie below m. As in the double arithmetic, an exponent at 0 or below before the
-// rounding is zero, above 255 after it an overflow.
-inline DoubleResult round(bool negative, uint64_t m, int e, bool sticky) {
+// rounding is zero, above 255 after it an overflow (the largest magnitude).
+inline Parts round(bool negative, uint64_t m, int e, bool sticky, NumStatus& status) {
   if (e <= 0) return {};
   uint64_t top = m >> 8;
   const uint64_t rest = m & 0xFF;
@@ -48,36 +71,42 @@ inline DoubleResult round(bool negative, uint64_t m, int e, bool sticky) {
       ++e;
     }
   }
-  if (e > 255) return {double_largest(negative), NumStatus::Overflow};
-  return {make_double(negative, static_cast<unsigned>(e), top)};
+  if (e > 255) {
+    note(status, NumStatus::Overflow);
+    return {(uint64_t{1} << 56) - 1, 255, negative};
+  }
+  return {top, e, negative};
 }
 
-inline DoubleResult mul(Double a, Double b) {
-  if (is_zero(a) || is_zero(b)) return {};
-  const unsigned __int128 p = static_cast<unsigned __int128>(mantissa(a)) * mantissa(b);
+inline Parts mul(Parts a, Parts b, NumStatus& status) {
+  if (a.m == 0 || b.m == 0) return {};
+  const unsigned __int128 p = static_cast<unsigned __int128>(a.m) * b.m;
   const auto hi = static_cast<uint64_t>(p >> 64), lo = static_cast<uint64_t>(p);
   // 111 or 112 bits: the top 64 to the left, what lies below them as sticky.
-  const int lz = std::countl_zero(hi);  // 16 or 17
+  const int lz = __builtin_clzll(hi);  // 16 or 17 (hi is never 0)
   const uint64_t m = hi << lz | lo >> (64 - lz);
   const bool sticky = (lo << lz) != 0;
-  const int e = static_cast<int>(exponent(a) + exponent(b)) - 128 + 16 - lz;
-  return round(is_negative(a) != is_negative(b), m, e, sticky);
+  return round(a.negative != b.negative, m, a.e + b.e - 128 + 16 - lz, sticky, status);
 }
 
-inline DoubleResult add(Double a, Double b) {
-  if (is_zero(b)) return {a};
-  if (is_zero(a)) return {b};
-  if (exponent(a) < exponent(b)) std::swap(a, b);
-  const unsigned shift = exponent(a) - exponent(b);
-  if (shift >= 57) return {a};
+inline Parts add(Parts a, Parts b, NumStatus& status) {
+  if (b.m == 0) return a;
+  if (a.m == 0) return b;
+  if (a.e < b.e) {
+    const Parts t = a;
+    a = b;
+    b = t;
+  }
+  const int shift = a.e - b.e;
+  if (shift >= 57) return a;
   // Seven spare bits below the mantissas: an alignment of up to 7 places is exact, and past
   // that a difference loses at most one leading place, so the rounding bit stays exact.
-  const uint64_t ma = mantissa(a) << 7, mb_full = mantissa(b) << 7;
+  const uint64_t ma = a.m << 7, mb_full = b.m << 7;
   const uint64_t mb = mb_full >> shift;
   const bool sticky = shift > 7 && (mb_full & ((uint64_t{1} << shift) - 1)) != 0;
-  bool negative = is_negative(a);
+  bool negative = a.negative;
   uint64_t m;
-  if (negative == is_negative(b)) {
+  if (negative == b.negative) {
     m = ma + mb;
   } else if (ma > mb) {
     m = ma - mb - (sticky ? 1 : 0);  // the bits below make the difference one unit less
@@ -87,8 +116,37 @@ inline DoubleResult add(Double a, Double b) {
     m = mb - ma;  // only at shift 0, where nothing was shifted out
     negative = !negative;
   }
-  const int lz = std::countl_zero(m);
-  return round(negative, m << lz, static_cast<int>(exponent(a)) + 1 - lz, sticky);
+  const int lz = __builtin_clzll(m);  // m is never 0: a difference that small has no sticky bits
+  return round(negative, m << lz, a.e + 1 - lz, sticky, status);
+}
+
+inline DoubleResult mul(Double a, Double b) {
+  NumStatus status = NumStatus::Ok;
+  const Double r = double_of(mul(parts_of(a), parts_of(b), status));
+  return {r, status};
+}
+
+inline DoubleResult add(Double a, Double b) {
+  if (is_zero(b)) return {a};  // as it stands, even a zero with stray bits
+  NumStatus status = NumStatus::Ok;
+  const Double r = double_of(add(parts_of(a), parts_of(b), status));
+  return {r, status};
+}
+
+// A table of doubles taken apart once, for the chains below.
+template <std::size_t N>
+constexpr std::array<Parts, N> parts_table(const std::array<Double, N>& table) {
+  std::array<Parts, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = parts_of(table[i]);
+  return out;
+}
+
+// Horner's rule (below) on parts: the same steps, their first failure the chain's status.
+template <std::size_t N>
+inline Parts horner(const std::array<Parts, N>& table, Parts x, NumStatus& status) {
+  Parts acc = table[0];
+  for (std::size_t i = 1; i < N; ++i) acc = add(mul(acc, x, status), table[i], status);
+  return acc;
 }
 
 }  // namespace fast_double

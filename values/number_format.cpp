@@ -3,6 +3,7 @@
 // one scaling with the table of powers of ten, done in double precision; the texts are cut
 // from that digit string.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
@@ -12,19 +13,12 @@
 #include "values/arith_double.h"
 #include "values/arith_single.h"
 #include "values/number_convert.h"
+#include "values/number_digits.h"
 #include "values/number_pow10.h"
 #include "values/number_text.h"
 
 namespace tarvic {
 namespace {
-
-// value = digits * 10^exponent, with exactly `precision` digits (or "0" for zero).
-struct DecimalDigits {
-  char text[20] = {};
-  uint8_t length = 0;
-  int exponent = 0;
-  std::string_view digits() const { return {text, length}; }
-};
 
 DecimalDigits make_digits(uint64_t d, int exponent) {
   DecimalDigits dd;
@@ -52,7 +46,9 @@ uint64_t round_half_up(Double x) {
   return (mantissa(x) + (uint64_t{1} << (shift - 1))) >> shift;
 }
 
-DecimalDigits decimal_digits(Double magnitude, int precision) {
+}  // namespace
+
+DecimalDigits decimal_digits_general(Double magnitude, int precision) {
   if (is_zero(magnitude)) return make_digits(0, 0);
   // A first estimate of the decimal exponent from the binary one (log10 2 ~ 78913 / 2^18),
   // corrected until the scaled value has exactly `precision` integer digits.
@@ -79,6 +75,84 @@ DecimalDigits decimal_digits(Double magnitude, int precision) {
   }
   return make_digits(d, -k);
 }
+
+namespace {
+
+// 5^0 .. 5^14: 10^k = 5^k * 2^k, and these 10^k are exact powers of the table.
+constexpr std::array<uint64_t, 15> kPowersOfFive = [] {
+  std::array<uint64_t, 15> t{};
+  uint64_t p = 1;
+  for (auto& v : t) {
+    v = p;
+    p *= 5;
+  }
+  return t;
+}();
+
+// decimal_digits_general's steps for a single (held in a double, its low 32 bits zero), taken
+// where each of them is exact: the scale 10^k has k >= 0 and the product of the 24-bit
+// mantissa with 5^k fits in a double's 56 bits, so double_mul rounds nothing and the scaled
+// value is P * 2^sh exactly; the comparisons and the rounding are then done on integers. False
+// where a step would round (values of 10^7 and more, or below about 10^-7): the general path.
+bool exact_single_digits(Double magnitude, DecimalDigits& out) {
+  using u128 = unsigned __int128;
+  const int e = static_cast<int>(exponent(magnitude));
+  const uint64_t m = mantissa(magnitude) >> 32;  // the single's 24 bits
+  const int binary = e - 129;
+  int k = 6 - ((binary * 78913) >> 18);
+  uint64_t product = 0;
+  int sh = 0;  // scaled = product * 2^sh
+  auto scale = [&](int power) {
+    // 5^15 * 2^24 is past 2^56 already (and past 2^64 further on): no exact product.
+    if (power < 0 || power > 14) return false;
+    product = m * kPowersOfFive[static_cast<size_t>(power)];
+    if (product >> 56) return false;
+    sh = e - 152 + power;
+    return true;
+  };
+  // The sign of scaled - t, exactly.
+  auto compare = [&](uint64_t t) {
+    const u128 a = sh >= 0 ? u128{product} << sh : u128{product};
+    const u128 b = sh >= 0 ? u128{t} : u128{t} << -sh;
+    return a < b ? -1 : a > b ? 1 : 0;
+  };
+  if (!scale(k)) return false;
+  for (int tries = 0; tries < 3; ++tries) {
+    if (compare(1000000) < 0) {
+      ++k;
+    } else if (compare(10000000) >= 0) {
+      --k;
+    } else {
+      break;
+    }
+    if (!scale(k)) return false;
+  }
+  // Half up, as round_half_up does on the same exact value (never above 2^55 here).
+  if (sh > 0) return false;
+  uint64_t d = 0;  // below one half when 2^-sh is 2^57 or more: product < 2^56
+  if (sh == 0) {
+    d = product;
+  } else if (-sh < 57) {
+    d = (product + (uint64_t{1} << (-sh - 1))) >> -sh;
+  }
+  if (d >= 10000000) {
+    d /= 10;
+    --k;
+  }
+  out = make_digits(d, -k);
+  return true;
+}
+
+}  // namespace
+
+// The digits of a positive value: singles through the exact integer steps where they apply.
+DecimalDigits decimal_digits(Double magnitude, int precision) {
+  DecimalDigits dd;
+  if (precision == 7 && !is_zero(magnitude) && exact_single_digits(magnitude, dd)) return dd;
+  return decimal_digits_general(magnitude, precision);
+}
+
+namespace {
 
 int precision_of(ValueType t) {
   return t == ValueType::Double ? 16 : 7;

@@ -2,6 +2,7 @@
 // with their positions and flags.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "console/using_format.h"
@@ -113,6 +114,118 @@ TEST(UsingFormat, ScanStartsAtTheGivenPosition) {
   ASSERT_EQ(p.kind, UsingPieceKind::Numeric);
   EXPECT_EQ(p.length, 4u);
   EXPECT_EQ(scan("ab##", 1).ch, 'b');
+}
+
+// The plan a format is kept as: the pieces scan_using_piece finds one by one, with each run of
+// literal characters joined into one step. Written out as text: "[N b.a/flags]" for a numeric
+// field, "[S w]" for a string field, "[&]", and literal runs as "<text>".
+std::string by_pieces(const std::string& fmt, uint8_t currency) {
+  std::string out, run;
+  const auto* p = reinterpret_cast<const uint8_t*>(fmt.data());
+  for (size_t pos = 0; pos < fmt.size();) {
+    UsingPiece piece = scan_using_piece(p, fmt.size(), pos, currency);
+    pos += piece.length;
+    if (piece.kind == UsingPieceKind::Literal) {
+      run += static_cast<char>(piece.ch);
+      continue;
+    }
+    if (!run.empty()) out += "<" + run + ">";
+    run.clear();
+    if (piece.kind == UsingPieceKind::Numeric) {
+      out += "[N " + std::to_string(piece.field.before) + "." + std::to_string(piece.field.after) +
+             "/" + std::to_string(piece.field.flags) + "]";
+    } else {
+      out += piece.kind == UsingPieceKind::StringAll ? "[&]"
+                                                     : "[S " + std::to_string(piece.width) + "]";
+    }
+  }
+  if (!run.empty()) out += "<" + run + ">";
+  return out;
+}
+
+std::string by_plan(const UsingPlan& plan) {
+  std::string out;
+  for (int k = 0; k < plan.step_count; ++k) {
+    const UsingPlan::Step& s = plan.steps[k];
+    switch (s.kind) {
+      case UsingPieceKind::Literal:
+        out += "<" +
+               std::string(reinterpret_cast<const char*>(plan.literals) + s.literal_at,
+                           s.literal_len) +
+               ">";
+        break;
+      case UsingPieceKind::Numeric:
+        out += "[N " + std::to_string(s.field.before) + "." + std::to_string(s.field.after) + "/" +
+               std::to_string(s.field.flags) + "]";
+        break;
+      case UsingPieceKind::String:
+        out += "[S " + std::to_string(s.width) + "]";
+        break;
+      case UsingPieceKind::StringAll:
+        out += "[&]";
+        break;
+    }
+  }
+  return out;
+}
+
+const char* const kPlanFormats[] = {
+    "#####.## +##.###^^^^ &",
+    "**$#,###.##-",
+    "$$#,##.##+ and %",
+    "Total: ##.##^^^^^ !",
+    "_#_!_&_\\ literal escapes _",
+    "\\  \\ x \\",
+    "+.## ##. .#",
+    "abc",
+    "#",
+    "**",
+    "$$",
+    "+",
+    "_",
+    "##,##,##.#,#",
+    "##.##^^^",
+    "%####.#% ###%",
+};
+
+TEST(UsingFormat, PlanIsThePiecesScannedOneByOne) {
+  for (const char* f : kPlanFormats) {
+    for (uint8_t currency : {uint8_t{'$'}, uint8_t{'#'}, uint8_t{'\\'}}) {
+      SCOPED_TRACE(std::string(f) + " currency " + static_cast<char>(currency));
+      const std::string fmt(f);
+      UsingPlan plan;
+      make_using_plan(reinterpret_cast<const uint8_t*>(fmt.data()), fmt.size(), currency, plan);
+      EXPECT_EQ(by_plan(plan), by_pieces(fmt, currency));
+    }
+  }
+  UsingPlan plan;
+  const std::string fmt = "## x ##";
+  make_using_plan(reinterpret_cast<const uint8_t*>(fmt.data()), fmt.size(), '$', plan);
+  EXPECT_EQ(by_plan(plan), "[N 2.0/128]< x >[N 2.0/128]");
+}
+
+// The cache hands out the plan of the very bytes and currency asked for, whatever it held
+// before: more formats than it has slots, in turn, and one format under two currencies.
+TEST(UsingFormat, CachedPlansAreThoseOfTheirFormat) {
+  auto cache = std::make_unique<UsingPlanCache>();
+  for (int round = 0; round < 3; ++round) {
+    for (const char* f : kPlanFormats) {
+      for (uint8_t currency : {uint8_t{'$'}, uint8_t{'#'}}) {
+        const std::string fmt(f);
+        SCOPED_TRACE(fmt);
+        const UsingPlan& plan =
+            cache->plan(reinterpret_cast<const uint8_t*>(fmt.data()), fmt.size(), currency);
+        EXPECT_EQ(by_plan(plan), by_pieces(fmt, currency));
+      }
+    }
+  }
+  // Formats that differ only past a common beginning, or in length.
+  for (const char* f : {"##.#", "##.##", "##.#x", "##.#", "##."}) {
+    const std::string fmt(f);
+    EXPECT_EQ(by_plan(cache->plan(reinterpret_cast<const uint8_t*>(fmt.data()), fmt.size(), '$')),
+              by_pieces(fmt, '$'))
+        << fmt;
+  }
 }
 
 }  // namespace
