@@ -37,9 +37,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 string(REPLACE "\n" "\n " CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION interpreters)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the run-time libraries, found from the binaries
-# The window's and the recording's libraries are loaded when first needed, so the binaries do
-# not name them: the package does.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libsndfile1")
+# The window's, the recording's, the pictures' and the processor core's libraries are loaded
+# when first needed, so the binaries do not name them: the package does.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libsndfile1, libpng16-16, libsixel1, libx86emu3")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)

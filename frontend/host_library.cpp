@@ -1,72 +1,56 @@
 #include "frontend/host_library.h"
 
-#include <dlfcn.h>
-
 namespace tarvic::frontend {
 
 namespace {
 
-template <typename Table>
-struct Loaded {
-  Table table;
-  bool ok = false;
-  std::string why;
-};
-
-// Opens the first of `names` that loads and fills the table through `fill`, which returns
-// the name of a missing function ("" when all were found).
-template <typename Table, typename Fill>
-Loaded<Table> load(std::initializer_list<const char*> names, Fill fill) {
-  Loaded<Table> r;
-  void* handle = nullptr;
-  for (const char* name : names) {
-    if ((handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    const char* e = ::dlerror();
-    r.why = e ? e : name;
-  }
-  if (!handle) return r;
-  std::string missing = fill(handle, r.table);
-  if (!missing.empty()) {
-    r.why = "the library has no " + missing;
-    return r;  // the handle stays open: a library once loaded is never unloaded
-  }
-  r.ok = true;
-  return r;
-}
-
-#define TARVIC_LOOK_UP(f) \
-  if (!(t.f = reinterpret_cast<decltype(t.f)>(::dlsym(handle, #f)))) return #f;
+using platform::load_library;
+using platform::LoadedLibrary;
 
 std::string fill_sdl(void* handle, SdlLibrary& t) {
-  TARVIC_SDL_FUNCTIONS(TARVIC_LOOK_UP)
+  TARVIC_SDL_FUNCTIONS(TARVIC_LIBRARY_LOOK_UP)
   return "";
 }
 
 std::string fill_sndfile(void* handle, SndfileLibrary& t) {
-  TARVIC_SNDFILE_FUNCTIONS(TARVIC_LOOK_UP)
+  TARVIC_SNDFILE_FUNCTIONS(TARVIC_LIBRARY_LOOK_UP)
   return "";
 }
 
-#undef TARVIC_LOOK_UP
+std::string fill_png(void* handle, PngLibrary& t) {
+  TARVIC_PNG_FUNCTIONS(TARVIC_LIBRARY_LOOK_UP)
+  return "";
+}
 
-template <typename Table>
-const Table* result(const Loaded<Table>& l, std::string* why) {
-  if (!l.ok && why) *why = l.why;
-  return l.ok ? &l.table : nullptr;
+std::string fill_sixel(void* handle, SixelLibrary& t) {
+  TARVIC_SIXEL_FUNCTIONS(TARVIC_LIBRARY_LOOK_UP)
+  return "";
 }
 
 }  // namespace
 
 const SdlLibrary* sdl_library(std::string* why) {
-  static const Loaded<SdlLibrary> loaded =
-      load<SdlLibrary>({"libSDL2-2.0.so.0", "libSDL2.so"}, fill_sdl);
-  return result(loaded, why);
+  static const LoadedLibrary<SdlLibrary> loaded =
+      load_library<SdlLibrary>({"libSDL2-2.0.so.0", "libSDL2.so"}, fill_sdl);
+  return loaded.get(why);
 }
 
 const SndfileLibrary* sndfile_library(std::string* why) {
-  static const Loaded<SndfileLibrary> loaded =
-      load<SndfileLibrary>({"libsndfile.so.1", "libsndfile.so"}, fill_sndfile);
-  return result(loaded, why);
+  static const LoadedLibrary<SndfileLibrary> loaded =
+      load_library<SndfileLibrary>({"libsndfile.so.1", "libsndfile.so"}, fill_sndfile);
+  return loaded.get(why);
+}
+
+const PngLibrary* png_library(std::string* why) {
+  static const LoadedLibrary<PngLibrary> loaded =
+      load_library<PngLibrary>({"libpng16.so.16", "libpng16.so"}, fill_png);
+  return loaded.get(why);
+}
+
+const SixelLibrary* sixel_library(std::string* why) {
+  static const LoadedLibrary<SixelLibrary> loaded =
+      load_library<SixelLibrary>({"libsixel.so.1", "libsixel.so"}, fill_sixel);
+  return loaded.get(why);
 }
 
 }  // namespace tarvic::frontend

@@ -5,9 +5,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frontend/host_library.h"
+
 namespace tarvic::frontend {
 
 namespace {
+
+// Only reached once sixel_image has loaded the library.
+const SixelLibrary& sixel() {
+  return *sixel_library();
+}
 
 int append(char* data, int size, void* priv) {
   static_cast<std::string*>(priv)->append(data, static_cast<size_t>(size));
@@ -17,13 +24,13 @@ int append(char* data, int size, void* priv) {
 struct DitherRef {
   sixel_dither_t* d = nullptr;
   ~DitherRef() {
-    if (d) sixel_dither_unref(d);
+    if (d) sixel().sixel_dither_unref(d);
   }
 };
 struct OutputRef {
   sixel_output_t* o = nullptr;
   ~OutputRef() {
-    if (o) sixel_output_unref(o);
+    if (o) sixel().sixel_output_unref(o);
   }
 };
 
@@ -31,6 +38,7 @@ struct OutputRef {
 
 std::string sixel_image(const Picture& p, int scale_x, int scale_y) {
   if (p.width <= 0 || p.height <= 0 || scale_x <= 0 || scale_y <= 0) return "";
+  if (!sixel_library()) return "";  // no library: no picture, as for any failure below
   // The picture's colours as a palette, its pixels as indices.
   std::unordered_map<Rgb, uint8_t> index;
   std::vector<uint8_t> palette;
@@ -55,13 +63,14 @@ std::string sixel_image(const Picture& p, int scale_x, int scale_y) {
   std::string bytes;
   DitherRef dither;
   OutputRef output;
-  if (!SIXEL_SUCCEEDED(sixel_dither_new(&dither.d, static_cast<int>(index.size()), nullptr)) ||
-      !SIXEL_SUCCEEDED(sixel_output_new(&output.o, append, &bytes, nullptr))) {
+  if (!SIXEL_SUCCEEDED(
+          sixel().sixel_dither_new(&dither.d, static_cast<int>(index.size()), nullptr)) ||
+      !SIXEL_SUCCEEDED(sixel().sixel_output_new(&output.o, append, &bytes, nullptr))) {
     return "";
   }
-  sixel_dither_set_palette(dither.d, palette.data());
-  sixel_dither_set_pixelformat(dither.d, SIXEL_PIXELFORMAT_PAL8);
-  if (!SIXEL_SUCCEEDED(sixel_encode(pixels.data(), w, h, 8, dither.d, output.o))) return "";
+  sixel().sixel_dither_set_palette(dither.d, palette.data());
+  sixel().sixel_dither_set_pixelformat(dither.d, SIXEL_PIXELFORMAT_PAL8);
+  if (!SIXEL_SUCCEEDED(sixel().sixel_encode(pixels.data(), w, h, 8, dither.d, output.o))) return "";
   return bytes;
 }
 

@@ -2,7 +2,11 @@
 
 #include <x86emu.h>
 
+#include <cstdio>
+#include <string>
 #include <utility>
+
+#include "platform/x86emu_library.h"
 
 namespace tarvic::platform {
 
@@ -24,7 +28,7 @@ unsigned access_bytes(unsigned type) {
 }  // namespace
 
 void Cpu::Deleter::operator()(x86emu_s* e) const {
-  x86emu_done(e);
+  x86emu().x86emu_done(e);
 }
 
 Cpu::Cpu(Memory& mem, PortBus& ports) : mem_(mem), ports_(ports) {}
@@ -41,7 +45,7 @@ unsigned Cpu::memio(x86emu_s* e, uint32_t addr, uint32_t* val, unsigned type) {
     c.access(addr, val, type, n);
   } catch (...) {
     c.error_ = std::current_exception();
-    x86emu_stop(e);
+    x86emu().x86emu_stop(e);
   }
   return 0;
 }
@@ -80,7 +84,7 @@ int Cpu::interrupt(x86emu_s* e, uint8_t num, unsigned type) {
   s.number = num;
   s.cs = e->x86.saved_cs;
   s.ip = static_cast<uint16_t>(e->x86.saved_eip);
-  x86emu_stop(e);
+  x86emu().x86emu_stop(e);
   return 1;  // taken here: our loop answers it or takes the vector itself
 }
 
@@ -109,10 +113,10 @@ void Cpu::load(const CpuRegs& r) {
   e->x86.R_ESP = r.sp;
   e->x86.R_EIP = r.ip;
   e->x86.R_EFLG = r.flags | 0x0002u;
-  x86emu_set_seg_register(e, e->x86.R_CS_SEL, r.cs);
-  x86emu_set_seg_register(e, e->x86.R_DS_SEL, r.ds);
-  x86emu_set_seg_register(e, e->x86.R_ES_SEL, r.es);
-  x86emu_set_seg_register(e, e->x86.R_SS_SEL, r.ss);
+  x86emu().x86emu_set_seg_register(e, e->x86.R_CS_SEL, r.cs);
+  x86emu().x86emu_set_seg_register(e, e->x86.R_DS_SEL, r.ds);
+  x86emu().x86emu_set_seg_register(e, e->x86.R_ES_SEL, r.es);
+  x86emu().x86emu_set_seg_register(e, e->x86.R_SS_SEL, r.ss);
 }
 
 void Cpu::save(CpuRegs& r) const {
@@ -171,11 +175,16 @@ CpuEnd exception_end(uint8_t n) {
 
 CpuOutcome Cpu::run(CpuRegs& regs, CpuHost& host) {
   if (!emu_) {
-    emu_.reset(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW));
+    std::string why;
+    if (!x86emu_library(&why)) {
+      std::fprintf(stderr, "tarvic: the processor core cannot be loaded: %s\n", why.c_str());
+      return {CpuEnd::Unavailable, regs.cs, regs.ip};
+    }
+    emu_.reset(x86emu().x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW));
     emu_->_private = this;
-    x86emu_set_memio_handler(emu_.get(), &Cpu::memio);
-    x86emu_set_intr_handler(emu_.get(), &Cpu::interrupt);
-    x86emu_set_code_handler(emu_.get(), &Cpu::code_check);
+    x86emu().x86emu_set_memio_handler(emu_.get(), &Cpu::memio);
+    x86emu().x86emu_set_intr_handler(emu_.get(), &Cpu::interrupt);
+    x86emu().x86emu_set_code_handler(emu_.get(), &Cpu::code_check);
   }
   x86emu_s* e = emu_.get();
   host_ = &host;
@@ -184,7 +193,7 @@ CpuOutcome Cpu::run(CpuRegs& regs, CpuHost& host) {
     Stop& s = stop_;
     s = Stop{};
     e->max_instr = e->x86.R_TSC + kSliceInstructions;
-    unsigned why = x86emu_run(e, X86EMU_RUN_MAX_INSTR);
+    unsigned why = x86emu().x86emu_run(e, X86EMU_RUN_MAX_INSTR);
     save(regs);
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
     switch (s.pending) {

@@ -66,6 +66,7 @@ enum class CpuEnd : uint8_t {
   WildJump,       // execution reached a place where no routine may run
   DivideError,    // a division by zero or a quotient too large
   Fault,          // another processor exception
+  Unavailable,    // the processor core's library could not be loaded: nothing ran
 };
 
 struct CpuOutcome {

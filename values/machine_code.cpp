@@ -43,6 +43,8 @@ const char* end_text(CpuEnd end) {
       return "jump outside the routine's memory";
     case CpuEnd::DivideError:
       return "divide error";
+    case CpuEnd::Unavailable:
+      return "no processor core";
     default:
       return "processor fault";
   }

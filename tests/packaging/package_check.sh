@@ -26,7 +26,7 @@ for lib in $(readelf -d "$build/tarvic" | sed -n 's/.*Shared library: \[\(.*\)\]
   grep -qi "$base" <<<"$info" || fail "the binary needs $lib but the package does not depend on it"
 done
 # The libraries it loads when first needed (the window, the audio device, --wav).
-for dep in libsdl2-2.0-0 libsndfile1; do
+for dep in libsdl2-2.0-0 libsndfile1 libpng16-16 libsixel1 libx86emu3; do
   grep -q "^Depends: .*$dep" <<<"$info" || fail "the package does not depend on $dep: $info"
 done
 
