@@ -32,6 +32,15 @@ void trace_line(Interp& in);
   d.handler(in);
 }
 
+// The statement from its form as the plain run makes it: the line entered, the handler called.
+// Where a statement's own run goes when its operands do not hold (before it changed anything).
+[[gnu::noinline]] void run_entered(Interp& in, const DecodedStatement& d);
+
+// Entering the form's line in a run's common case: nothing else to do there but set the line.
+[[gnu::always_inline]] inline bool plain_entry(const Interp& in, const DecodedStatement& d) {
+  return !d.line_start || (in.CurrentLine < kStartupLine && !in.TraceOn);
+}
+
 // The loop's form of the statement being run when handler h runs it from that form (not as
 // IF's branch, a trap's or another statement's part): the form a handler may upgrade with a run
 // of its own. nullptr otherwise, or when the text changed since.

@@ -83,6 +83,11 @@ struct DecodedOperands {
   // NEXT and FOR: where TextPtr and LastFetch are left (FOR: LastFetch only; see run_for).
   // RETURN: the terminator its fetch stopped on. GOSUB and GOTO: the jump's target.
   uint16_t after = 0;
+  // IF: its condition's first byte (in `name`), its THEN or GOTO token (in `after`), where a
+  // false condition goes on (in `body`, with `has_else`); the form's fetch holds where the true
+  // branch's fetches leave the reader, and `branch` the branch's handler (none: a jump).
+  bool has_else = false;
+  StatementHandler branch = nullptr;
 };
 
 // A statement as the loop dispatches it: how it runs (`run`), its handler, and where the
@@ -122,7 +127,9 @@ template <class T, unsigned N>
 struct DecodedTable {
   static_assert((N & (N - 1)) == 0, "a power of two");
   std::array<T, N> slots{};
-  static unsigned slot(uint16_t pos) { return (pos ^ (pos >> 9)) & (N - 1); }
+  // Positions within N bytes of each other never share a slot: a program's statements are
+  // spread over the table in the order of the text.
+  static unsigned slot(uint16_t pos) { return pos & (N - 1); }
   // The form made for pos under this generation, or nullptr.
   T* find(uint16_t pos, uint32_t generation) {
     T& s = slots[slot(pos)];

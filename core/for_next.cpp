@@ -196,17 +196,6 @@ uint64_t next_head_mask(uint16_t var) {
   next_done(in, f);
 }
 
-// The statement from its form as the plain run makes it: the line entered, the handler called.
-[[gnu::noinline]] void run_entered(Interp& in, const DecodedStatement& d) {
-  enter_form(in, d);
-  run_handler(in, d);
-}
-
-// Entering the form's line in a run's common case: nothing else to do there but set the line.
-[[gnu::always_inline]] inline bool plain_entry(const Interp& in, const DecodedStatement& d) {
-  return !d.line_start || (in.CurrentLine < kStartupLine && !in.TraceOn);
-}
-
 bool form_binds(const Interp& in, const DecodedOperands& o) {
   return o.var == 0 ||
          (in.ws.byte(static_cast<uint16_t>(vfixed::kTypeTable + o.table_index)) == o.table_type &&

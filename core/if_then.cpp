@@ -1,6 +1,7 @@
 // IF condition THEN/GOTO ... [ELSE ...], and ELSE met while running the THEN part. An ELSE
 // belongs to the nearest unmatched IF of its line; everything after it is the ELSE part.
 #include "core/control_flow.h"
+#include "core/decoded_run.h"
 #include "core/error.h"
 #include "core/keywords.h"
 #include "core/statement_loop.h"
@@ -88,15 +89,43 @@ uint16_t find_else(const Interp& in, uint16_t p, bool& found) {
   return n;
 }
 
-}  // namespace
+void run_if_form(Interp& in, const DecodedStatement& d);
 
-void stmt_if(Interp& in) {
-  bool truth = is_nonzero(eval_number(in));
+// Gives the loop's form of this IF (its fetch the one after IF, on the condition's first byte,
+// with no constant) the run below, once its true branch has a form b. token is its THEN or
+// GOTO, where the condition left the reader.
+void upgrade_if(Interp& in, uint16_t token, const DecodedStatement& b) {
+  DecodedStatement* s = own_form(in, stmt_if);
+  if (!s || s->run == run_if_form || s->fetch.has_constant ||
+      s->fetch.text_ptr != s->fetch.last_fetch || in.TextPtr != token)
+    return;
+  const DecodedIf* f = in.Decoded.ifs.find(token, in.ProgramGeneration);
+  const DecodedIf made = f ? *f : decode_if(in, token);
+  if (made.generation != in.ProgramGeneration) return;  // not the program's text
+  DecodedOperands& o = s->ops;
+  o.name = s->fetch.text_ptr;
+  o.after = token;
+  o.body = made.after;
+  o.has_else = made.has_else;
+  o.branch = b.handler;
+  s->fetch = b.fetch;
+  s->run = run_if_form;
+}
+
+// What IF does once its condition is known: from its THEN or GOTO on.
+[[gnu::noinline]] void if_branch(Interp& in, bool truth) {
   uint8_t c = current_char(in);
   if (c == ',') c = next_char(in);
   if (c != tok::Then && c != tok::Goto) raise_error(Err::Syntax);
   if (truth) {
-    take_branch(in, in.LastFetch, c == tok::Goto);
+    const uint16_t token = in.LastFetch;
+    if (const DecodedStatement* b = in.Decoded.branches.find(token, in.ProgramGeneration)) {
+      upgrade_if(in, token, *b);
+      resume_fetch(in, *b);
+      if (b->handler) b->handler(in);
+      return;
+    }
+    branch_from_text(in, token, c == tok::Goto);
     return;
   }
   // A false condition goes on after the matching ELSE, or at the line's end: found once.
@@ -112,6 +141,50 @@ void stmt_if(Interp& in) {
     return;
   }
   take_branch(in, static_cast<uint16_t>(p - 1), false);
+}
+
+// IF's form when its operands do not hold: the fetch after IF read no constant.
+[[gnu::noinline]] void run_if_entered(Interp& in, const DecodedStatement& d) {
+  enter_form(in, d);
+  in.TextPtr = in.LastFetch = d.ops.name;
+  stmt_if(in);
+}
+
+[[gnu::noinline]] void take_else(Interp& in, uint16_t p) {
+  take_branch(in, static_cast<uint16_t>(p - 1), false);
+}
+
+// IF's own run: the condition from the text (its decoded form), then, where it left the reader
+// on the THEN or GOTO as before, the true branch from the copy of its form or the false path,
+// without looking either up.
+void run_if_form(Interp& in, const DecodedStatement& d) {
+  const DecodedOperands& o = d.ops;
+  if (!plain_entry(in, d)) [[unlikely]]
+    return run_if_entered(in, d);
+  if (d.line_start) in.CurrentLine = d.line;
+  in.TextPtr = in.LastFetch = o.name;
+  const bool truth = is_nonzero(eval_number(in));
+  const uint16_t t = o.after;
+  if (in.TextPtr != t || (in.Const.code != 0 && static_cast<uint16_t>(t + 1) == in.Const.after))
+      [[unlikely]]
+    return if_branch(in, truth);
+  in.LastFetch = t;
+  if (truth) {
+    restore_reader(in, d.fetch);
+    if (o.branch) o.branch(in);
+    return;
+  }
+  if (!o.has_else) {
+    in.TextPtr = o.body;
+    return;
+  }
+  take_else(in, o.body);
+}
+
+}  // namespace
+
+void stmt_if(Interp& in) {
+  if_branch(in, is_nonzero(eval_number(in)));
 }
 
 void stmt_else(Interp& in) {

@@ -110,7 +110,7 @@ void run_from_text(Interp& in, uint16_t key) {
     if (ws.word(key + 1) == 0) {
       // The end of the program (or of the direct line).
       if (in.CurrentLine < kStartupLine && in.InErrorHandler) raise_error(Err::NoResume);
-      in.Stop = StopKind::EndOfProgram;
+      request_stop(in, StopKind::EndOfProgram);
       return;
     }
     enter_line(in, ws.word(key + 3));
@@ -135,16 +135,23 @@ void run_from_text(Interp& in, uint16_t key) {
   h(in);
 }
 
-// The loop proper; returns when execution stops.
+// The loop proper; returns when execution stops. A stop asked for by a statement makes the
+// next look come at once (request_stop), so the loop sees it there and not after every
+// statement; the statement count is put back as it was.
 void statement_loop(Interp& in) {
   for (;;) {
-    in.DosErrorFlag = 0;
     if (--in.layer.look_countdown == 0) [[unlikely]] {
+      if (in.Stop != StopKind::None) {
+        ++in.layer.look_countdown;
+        break;
+      }
+      in.DosErrorFlag = 0;
       // A termination signal is seen at the next look (a few dozen statements at most).
       if (platform::termination_requested()) exit_interpreter(in, ExitKind::System);
       between_statements(in);  // pending traps, then the machine's events
       if (in.Stop != StopKind::None) break;
     }
+    in.DosErrorFlag = 0;
     in.StatementStackBase = in.SP;
     const uint16_t key = in.StatementStart = in.TextPtr;
     // The statement from its decoded form, keyed by its terminator (":" or the end byte of the
@@ -154,7 +161,6 @@ void statement_loop(Interp& in) {
     } else {
       run_from_text(in, key);
     }
-    if (in.Stop != StopKind::None) break;
   }
   StopKind kind = in.Stop;
   in.Stop = StopKind::None;
@@ -167,6 +173,11 @@ void trace_line(Interp& in) {
   console_put_char(in, '[');
   console_write(in, std::to_string(in.CurrentLine));
   console_put_char(in, ']');
+}
+
+void run_entered(Interp& in, const DecodedStatement& d) {
+  enter_form(in, d);
+  run_handler(in, d);
 }
 
 DecodedRun plain_run(bool line_start, bool constant) {
@@ -185,6 +196,7 @@ void keep_fetch(const Interp& in, DecodedStatement& d) {
 
 void request_stop(Interp& in, StopKind kind) {
   in.Stop = kind;
+  in.layer.look_soon();
 }
 
 void execute_statement(Interp& in) {

@@ -313,6 +313,21 @@ const Case kCases[] = {
     {"UnnamedNextOfTwoLoops", Mode::Input,
      "10 FOR N=1 TO 3: FOR I=1 TO 2: FOR J=1 TO 2: T=T+1: NEXT: NEXT: NEXT: PRINT T;I;J;N\nRUN\n",
      " 12  3  3  4"},
+    // GOSUB, RETURN, GOTO and IF run from their own forms from the second time.
+    {"ReturnsOfEveryKindInALoop", Mode::TimedInput,
+     "10 ON TIMER(1) GOSUB 100: TIMER ON: I=0\n20 I=I+1: IF I>300 THEN 30 ELSE GOSUB 100: ON I "
+     "MOD 3 + 1 GOSUB 100,200,300: GOTO 20\n30 PRINT T;U;V: END\n100 T=T+1: RETURN\n"
+     "200 U=U+1: RETURN 20\n300 FOR J=1 TO 2: V=V+1: RETURN\n310 NEXT\nRUN\n",
+     " 100  100"},
+    {"IfShapesInALoop", Mode::Input,
+     "10 FOR I=1 TO 6: IF I MOD 2, THEN A=A+1 ELSE B=B+1\n20 IF I<4THEN C=C+1: GOTO 40 ELSE "
+     "D=D+I\n30 IF I>5 GOTO 50\n40 IF I=3 THEN PRINT \"t\"; ELSE IF I=5 THEN PRINT \"f\";\n"
+     "50 IF I THEN 60 ELSE 70\n60 E=E+1\n70 NEXT: PRINT A;B;C;D;E\nRUN\n",
+     "tf 3  3  3  15  6"},
+    {"JumpsTracedAndOutOfStack", Mode::Input,
+     "10 ON ERROR GOTO 900\n20 N=N+1: IF N>3 THEN 40\n30 GOSUB 100: GOTO 20\n40 GOSUB 200\n"
+     "50 END\n100 RETURN\n200 GOSUB 200\n900 PRINT \"E\";ERR;ERL: END\nTRON\nRUN\n",
+     "[10][20][30][100][20][30][100][20][30][100][20][40][200][200]"},
     {"MergeBetweenRuns", Mode::Input,
      "10 OPEN \"O\",1,\"M.BAS\": PRINT #1,\"5 PRINT \";CHR$(34);\"m\";CHR$(34);\";\": CLOSE\n"
      "20 FOR I=1 TO 2: PRINT I;: NEXT: PRINT\nRUN\nMERGE \"M\"\nRUN\n",
