@@ -68,9 +68,7 @@ struct BasicError {
 };
 
 [[noreturn]] void raise_error(uint8_t n);
-[[noreturn]] inline void raise_error(Err e) {
-  raise_error(static_cast<uint8_t>(e));
-}
+[[noreturn]] inline void raise_error(Err e) { raise_error(static_cast<uint8_t>(e)); }
 
 // The message for an error number, "Unprintable error" for numbers without one.
 std::string_view error_message(uint8_t n);

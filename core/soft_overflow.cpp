@@ -7,8 +7,6 @@
 
 namespace tarvic {
 
-void report_soft_overflow(Interp& in) {
-  report_arith_fault(in, NumStatus::Overflow);
-}
+void report_soft_overflow(Interp& in) { report_arith_fault(in, NumStatus::Overflow); }
 
 }  // namespace tarvic

@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include "files/device_com.h"
+
 #include <string>
 
 #include "console/console_output.h"
@@ -10,7 +12,6 @@
 #include "core/exit_path.h"
 #include "core/interp.h"
 #include "files/channel.h"
-#include "files/device_com.h"
 #include "platform/memory.h"
 #include "values/machine_access.h"
 
@@ -35,20 +36,15 @@ struct TailReader {
     if (peek() == '&') {
       ++pos;
       uint32_t base = 8;
-      if (peek() == 'H' || peek() == 'h')
-        base = 16, ++pos;
-      else if (peek() == 'O' || peek() == 'o')
-        ++pos;
+      if (peek() == 'H' || peek() == 'h') base = 16, ++pos;
+      else if (peek() == 'O' || peek() == 'o') ++pos;
       bool any = false;
       for (;;) {
         char c = peek();
         int d = -1;
-        if (c >= '0' && c <= '9')
-          d = c - '0';
-        else if (base == 16 && c >= 'A' && c <= 'F')
-          d = c - 'A' + 10;
-        else if (base == 16 && c >= 'a' && c <= 'f')
-          d = c - 'a' + 10;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
         if (d < 0 || d >= static_cast<int>(base)) break;
         value = value * base + static_cast<uint32_t>(d);
         ++pos;
