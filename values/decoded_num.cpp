@@ -257,6 +257,8 @@ NOp fused(NOp load, NOp next) {
     if (within(next, NOp::AddSS, NOp::DivSS)) return offset(NOp::AddSV, NOp::AddSS, next);
     if (next == NOp::CmpSK) return NOp::VCmpSK;
     if (next == NOp::CmpSS) return NOp::CmpSV;
+    if (next == NOp::FuncS) return NOp::VFuncS;
+    if (next == NOp::FuncSQ) return NOp::VFuncSQ;
   } else if (load == NOp::VarI) {
     if (within(next, NOp::AddIK, NOp::MulIK)) return offset(NOp::VAddIK, NOp::AddIK, next);
     if (within(next, NOp::AddII, NOp::MulII)) return offset(NOp::AddIV, NOp::AddII, next);
@@ -269,6 +271,17 @@ NOp fused(NOp load, NOp next) {
 
 // Makes pairs one; a constant made a single at once is pushed as that single.
 void fuse(std::vector<NumOp>& ops) {
+  std::vector<NumOp> quiet;  // first a function and the ClearQuiet after it
+  for (size_t i = 0; i < ops.size(); ++i) {
+    if (ops[i].code == NOp::FuncS && i + 1 < ops.size() && ops[i + 1].code == NOp::ClearQuiet) {
+      quiet.push_back(ops[i]);
+      quiet.back().code = NOp::FuncSQ;
+      ++i;
+      continue;
+    }
+    quiet.push_back(ops[i]);
+  }
+  ops = std::move(quiet);
   std::vector<NumOp> out;
   for (size_t i = 0; i < ops.size(); ++i) {
     const NumOp& o = ops[i];
