@@ -83,7 +83,7 @@ enum class NOp : uint8_t {
   CmpSV,
   VCmpIK,
   CmpIV,
-  VSubI,  // push vars[var], an integer, made a subscript
+  VSubI,    // push vars[var], an integer, made a subscript
   VFuncS,   // push fn(vars[var]), a single
   VFuncSQ,  // the same, then SuppressOverflowMessage = false
 };
