@@ -159,35 +159,50 @@ inline bool from_host(float f, Single& out) {
 
 }  // namespace single_detail
 
-TARVIC_SINGLE_HOST_PATH SingleResult single_add(Single a, Single b) {
+// The host's result where it is the format's (true), else false and the integer code decides:
+// the host path of each operation alone, for callers that take the other path elsewhere.
+TARVIC_SINGLE_HOST_PATH bool host_add(Single a, Single b, Single& r) {
   using namespace single_detail;
   // Operands 25 or more apart keep the larger one; the host rounds the same but in one case: 26
   // and more apart it keeps it too, 25 apart it goes one below a power of two when the smaller
   // one is taken from it, to a mantissa of all ones. Such results go to the integer code.
+  return from_host(to_host(a) + to_host(b), r) && ((r.bits + 1) & 0x7FFFFFu) != 0;
+}
+TARVIC_SINGLE_HOST_PATH bool host_sub(Single a, Single b, Single& r) {
+  using namespace single_detail;
+  return from_host(to_host(a) - to_host(b), r) && ((r.bits + 1) & 0x7FFFFFu) != 0;  // as +
+}
+TARVIC_SINGLE_HOST_PATH bool host_mul(Single a, Single b, Single& r) {
+  using namespace single_detail;
+  return from_host(to_host(a) * to_host(b), r);
+}
+TARVIC_SINGLE_HOST_PATH bool host_div(Single a, Single b, Single& r) {
+  using namespace single_detail;
+  return from_host(to_host(a) / to_host(b), r);
+}
+
+TARVIC_SINGLE_HOST_PATH SingleResult single_add(Single a, Single b) {
   Single r;
-  if (from_host(to_host(a) + to_host(b), r) && ((r.bits + 1) & 0x7FFFFFu) != 0) return {r};
-  return exact_add(a, b);
+  if (host_add(a, b, r)) return {r};
+  return single_detail::exact_add(a, b);
 }
 
 TARVIC_SINGLE_HOST_PATH SingleResult single_sub(Single a, Single b) {
-  using namespace single_detail;
-  Single r;  // as in single_add
-  if (from_host(to_host(a) - to_host(b), r) && ((r.bits + 1) & 0x7FFFFFu) != 0) return {r};
-  return exact_add(a, single_negate(b));
+  Single r;
+  if (host_sub(a, b, r)) return {r};
+  return single_detail::exact_add(a, single_negate(b));
 }
 
 TARVIC_SINGLE_HOST_PATH SingleResult single_mul(Single a, Single b) {
-  using namespace single_detail;
   Single r;
-  if (from_host(to_host(a) * to_host(b), r)) return {r};
-  return exact_mul(a, b);
+  if (host_mul(a, b, r)) return {r};
+  return single_detail::exact_mul(a, b);
 }
 
 TARVIC_SINGLE_HOST_PATH SingleResult single_div(Single a, Single b) {
-  using namespace single_detail;
   Single r;
-  if (from_host(to_host(a) / to_host(b), r)) return {r};
-  return exact_div(a, b);
+  if (host_div(a, b, r)) return {r};
+  return single_detail::exact_div(a, b);
 }
 
 namespace single_detail {

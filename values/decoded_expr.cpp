@@ -15,7 +15,6 @@
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "values/decoded_form.h"
-#include "values/decoded_num_run.h"
 #include "values/eval_arith.h"
 #include "values/eval_level.h"
 #include "values/eval_ops.h"
@@ -843,16 +842,27 @@ enum class Quick : uint8_t { Ready, Undecodable, Slow };
 }
 
 // The run of a form found ready or made ready: the typed form when it has one.
+enum class TypedSink : uint8_t { Let, Value, Truth };
+
 template <TypedSink kSink>
 [[gnu::always_inline]] inline void run_ready(Interp& in, DecodedForm& f, uint16_t target,
-                                             Value& out, bool& truth) {
+                                             Value* out, bool& truth) {
   if (f.clear_first) in.SuppressOverflowMessage = false;
   ++in.values.decoded.runs;
   if (f.typed_ready) {
-    run_typed<kSink>(in, f, target, out, truth);
+    if constexpr (kSink == TypedSink::Let) {
+      f.typed_let(in, f, target);
+    } else if constexpr (kSink == TypedSink::Truth) {
+      truth = f.typed_condition(in, f);
+    } else {
+      f.typed_value(in, f, *out);
+    }
+  } else if constexpr (kSink == TypedSink::Value) {
+    run(in, f, 0, target, *out);
   } else {
-    run(in, f, 0, target, out);
-    if constexpr (kSink == TypedSink::Truth) truth = is_nonzero(out.num);
+    Value v;
+    run(in, f, 0, target, v);
+    if constexpr (kSink == TypedSink::Truth) truth = is_nonzero(v.num);
   }
   restore_end(in, f.end);
 }
@@ -865,7 +875,7 @@ template <TypedSink kSink>
     return false;
   }
   bool unused;
-  run_ready<TypedSink::Value>(in, *f, 0, out, unused);
+  run_ready<TypedSink::Value>(in, *f, 0, &out, unused);
   return true;
 }
 
@@ -878,7 +888,7 @@ bool eval_decoded(Interp& in, Value& out) {
     case Quick::Ready: {
       if (f->entry_on_const != constant_current(in, pos)) return false;
       bool unused;
-      run_ready<TypedSink::Value>(in, *f, 0, out, unused);
+      run_ready<TypedSink::Value>(in, *f, 0, &out, unused);
       return true;
     }
     case Quick::Undecodable:
@@ -895,8 +905,7 @@ bool condition_decoded(Interp& in, bool& truth) {
   switch (quick_form(in, pos, DecodedForm::Kind::Expression, f)) {
     case Quick::Ready: {
       if (f->entry_on_const != constant_current(in, pos)) return false;
-      Value unused;
-      run_ready<TypedSink::Truth>(in, *f, 0, unused, truth);
+      run_ready<TypedSink::Truth>(in, *f, 0, nullptr, truth);
       return true;
     }
     case Quick::Undecodable:
@@ -918,9 +927,8 @@ bool let_decoded(Interp& in) {
   DecodedForm* f = nullptr;
   switch (quick_form(in, in.TextPtr, DecodedForm::Kind::Let, f)) {
     case Quick::Ready: {
-      Value unused;
       bool no_truth;
-      run_ready<TypedSink::Let>(in, *f, f->vars[f->target].addr, unused, no_truth);
+      run_ready<TypedSink::Let>(in, *f, f->vars[f->target].addr, nullptr, no_truth);
       return true;
     }
     case Quick::Undecodable:

@@ -85,6 +85,10 @@ struct DecodedForm {
   TextState after_target;
   std::vector<NumOp> num;    // the typed form (values/decoded_num.h); empty: none
   bool typed_ready = false;  // num is not empty and every variable it reads exists
+  TypedShape shape = TypedShape::None;
+  TypedLet typed_let = nullptr;  // set with typed_ready
+  TypedCondition typed_condition = nullptr;
+  TypedValue typed_value = nullptr;
 };
 
 // Runs the general form from operation pc with `depth` values pending in stack[1..depth]

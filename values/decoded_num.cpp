@@ -3,6 +3,8 @@
 #include "values/decoded_num.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -294,11 +296,39 @@ void fuse(std::vector<NumOp>& ops) {
   ops = std::move(out);
 }
 
+TypedShape shape_of(const std::vector<NumOp>& ops) {
+  const auto is = [&](std::initializer_list<std::pair<NOp, NOp>> pattern) {
+    if (ops.size() != pattern.size()) return false;
+    size_t i = 0;
+    for (const auto& [first, last] : pattern) {
+      if (!within(ops[i++].code, first, last)) return false;
+    }
+    return true;
+  };
+  if (is({{NOp::VAddSK, NOp::VDivSK}, {NOp::AssignS, NOp::AssignS}})) return TypedShape::LetSK;
+  if (is({{NOp::VarS, NOp::VarS}, {NOp::AddSV, NOp::DivSV}, {NOp::AssignS, NOp::AssignS}})) {
+    return TypedShape::LetSV;
+  }
+  if (is({{NOp::VAddIK, NOp::VMulIK}, {NOp::AssignI, NOp::AssignI}})) return TypedShape::LetIK;
+  if (is({{NOp::VarI, NOp::VarI}, {NOp::AddIV, NOp::MulIV}, {NOp::AssignI, NOp::AssignI}})) {
+    return TypedShape::LetIV;
+  }
+  if (is({{NOp::VCmpSK, NOp::VCmpSK}, {NOp::EndI, NOp::EndI}})) return TypedShape::CondSK;
+  if (is({{NOp::VarS, NOp::VarS}, {NOp::CmpSV, NOp::CmpSV}, {NOp::EndI, NOp::EndI}})) {
+    return TypedShape::CondSV;
+  }
+  if (is({{NOp::VCmpIK, NOp::VCmpIK}, {NOp::EndI, NOp::EndI}})) return TypedShape::CondIK;
+  if (is({{NOp::VarI, NOp::VarI}, {NOp::CmpIV, NOp::CmpIV}, {NOp::EndI, NOp::EndI}})) {
+    return TypedShape::CondIV;
+  }
+  return TypedShape::None;
+}
+
 }  // namespace
 
 // The pending values as the general form holds them, and the general form from o.pc on.
-void typed::hand_over(Interp& in, DecodedForm& f, const NumOp& o, const uint32_t* stack,
-                      uint16_t target, Value& out) {
+Value typed::hand_over(Interp& in, DecodedForm& f, const NumOp& o, const uint32_t* stack,
+                       uint16_t target) {
   Value values[kMaxTypedDepth + 1];
   for (int d = 1; d <= o.depth; ++d) {
     Value& v = values[d];
@@ -310,13 +340,167 @@ void typed::hand_over(Interp& in, DecodedForm& f, const NumOp& o, const uint32_t
       v.num.i = int_of(stack[d]);
     }
   }
+  Value out;
   run_general_from(in, f, o.pc, target, values, o.depth, out);
+  return out;
 }
 
 namespace {
 bool reads_variable(NOp code) {
   return code == NOp::VarI || code == NOp::VarS || code >= NOp::VAddSK;
 }
+
+// The loop, for each place the result goes.
+void let_loop(Interp& in, DecodedForm& f, uint16_t target) {
+  bool unused;
+  run_typed<TypedSink::Let>(in, f, target, nullptr, unused);
+}
+bool condition_loop(Interp& in, DecodedForm& f) {
+  bool truth;
+  run_typed<TypedSink::Truth>(in, f, 0, nullptr, truth);
+  return truth;
+}
+void value_loop(Interp& in, DecodedForm& f, Value& out) {
+  bool unused;
+  run_typed<TypedSink::Value>(in, f, 0, &out, unused);
+}
+
+// The shapes without the loop. Where the loop must report a fault or hand an integer result
+// over, it runs the form from its start instead: nothing was changed yet.
+// Each takes the host path of its operation alone and leaves the rest to the loop, so that the
+// common case calls nothing and keeps no registers.
+template <bool (*kHostOp)(Single, Single, Single&), bool kConstant>
+void let_single(Interp& in, DecodedForm& f, uint16_t target) {
+  const NumOp* o = f.num.data();
+  uint8_t* const ws = in.ws.data();
+  Single r;
+  if (!kHostOp(sng(load32(ws, o)), sng(kConstant ? o->k : load32(ws, o + 1)), r)) [[unlikely]]
+    return let_loop(in, f, target);
+  std::memcpy(ws + target, &r.bits, 4);
+}
+
+template <NOp kOp, bool kConstant>
+void let_integer(Interp& in, DecodedForm& f, uint16_t target) {
+  const NumOp* o = f.num.data();
+  uint8_t* const ws = in.ws.data();
+  const int32_t a = load16(ws, o), b = kConstant ? static_cast<int32_t>(o->k) : load16(ws, o + 1);
+  const int32_t r = kOp == NOp::AddII ? a + b : kOp == NOp::SubII ? a - b : a * b;
+  if (!fits(r) || (kOp == NOp::SubII && b == -32768)) [[unlikely]]
+    return let_loop(in, f, target);
+  const int16_t i = static_cast<int16_t>(r);
+  std::memcpy(ws + target, &i, 2);
+}
+
+// The comparison's outcome mask (> 1, = 2, < 4); false where two singles are not both nonzero
+// of one sign, which the loop compares.
+template <bool kSingle, bool kConstant>
+[[gnu::always_inline]] inline bool outcome_of(const Interp& in, const NumOp* o, uint8_t& outcome) {
+  const uint8_t* const ws = in.ws.data();
+  int order;
+  if constexpr (kSingle) {
+    const uint32_t x = load32(ws, o), y = kConstant ? o->k : load32(ws, o + 1);
+    if (((x ^ y) & 0x800000u) != 0 || (x >> 24) == 0 || (y >> 24) == 0) return false;
+    const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(x << 8) >> 31);
+    const uint32_t p = x ^ flip, q = y ^ flip;
+    order = (p > q) - (p < q);
+  } else {
+    const int32_t a = load16(ws, o);
+    const int32_t b = kConstant ? static_cast<int32_t>(o->k) : load16(ws, o + 1);
+    order = (a > b) - (a < b);
+  }
+  outcome = order < 0 ? 4 : order == 0 ? 2 : 1;
+  return true;
+}
+
+template <bool kSingle, bool kConstant>
+bool condition_shape(Interp& in, DecodedForm& f) {
+  const NumOp* o = f.num.data();
+  uint8_t outcome;
+  if (!outcome_of<kSingle, kConstant>(in, o, outcome)) [[unlikely]]
+    return condition_loop(in, f);
+  return (o[!kConstant].arg & outcome) != 0;
+}
+
+template <bool kSingle, bool kConstant>
+void value_shape(Interp& in, DecodedForm& f, Value& out) {
+  const NumOp* o = f.num.data();
+  uint8_t outcome;
+  if (!outcome_of<kSingle, kConstant>(in, o, outcome)) [[unlikely]]
+    return value_loop(in, f, out);
+  out.type = out.num.type = ValueType::Integer;
+  out.num.i = (o[!kConstant].arg & outcome) != 0 ? -1 : 0;
+}
+
+template <bool kConstant>
+TypedLet let_single_for(NOp code) {
+  switch (code) {
+    case NOp::VAddSK:
+    case NOp::AddSV:
+      return let_single<host_add, kConstant>;
+    case NOp::VSubSK:
+    case NOp::SubSV:
+      return let_single<host_sub, kConstant>;
+    case NOp::VMulSK:
+    case NOp::MulSV:
+      return let_single<host_mul, kConstant>;
+    default:
+      return let_single<host_div, kConstant>;
+  }
+}
+
+template <bool kConstant>
+TypedLet let_integer_for(NOp code) {
+  switch (code) {
+    case NOp::VAddIK:
+    case NOp::AddIV:
+      return let_integer<NOp::AddII, kConstant>;
+    case NOp::VSubIK:
+    case NOp::SubIV:
+      return let_integer<NOp::SubII, kConstant>;
+    default:
+      return let_integer<NOp::MulII, kConstant>;
+  }
+}
+
+void choose_routines(DecodedForm& f) {
+  f.typed_let = let_loop;
+  f.typed_condition = condition_loop;
+  f.typed_value = value_loop;
+  const NumOp* o = f.num.data();
+  switch (f.shape) {
+    case TypedShape::LetSK:
+      f.typed_let = let_single_for<true>(o[0].code);
+      break;
+    case TypedShape::LetSV:
+      f.typed_let = let_single_for<false>(o[1].code);
+      break;
+    case TypedShape::LetIK:
+      f.typed_let = let_integer_for<true>(o[0].code);
+      break;
+    case TypedShape::LetIV:
+      f.typed_let = let_integer_for<false>(o[1].code);
+      break;
+    case TypedShape::CondSK:
+      f.typed_condition = condition_shape<true, true>;
+      f.typed_value = value_shape<true, true>;
+      break;
+    case TypedShape::CondSV:
+      f.typed_condition = condition_shape<true, false>;
+      f.typed_value = value_shape<true, false>;
+      break;
+    case TypedShape::CondIK:
+      f.typed_condition = condition_shape<false, true>;
+      f.typed_value = value_shape<false, true>;
+      break;
+    case TypedShape::CondIV:
+      f.typed_condition = condition_shape<false, false>;
+      f.typed_value = value_shape<false, false>;
+      break;
+    case TypedShape::None:
+      break;
+  }
+}
+
 }  // namespace
 
 void bind_typed_form(DecodedForm& f) {
@@ -326,6 +510,7 @@ void bind_typed_form(DecodedForm& f) {
     o.addr = f.vars[o.var].addr;
     if (o.addr == 0) f.typed_ready = false;
   }
+  if (f.typed_ready) choose_routines(f);
 }
 
 void make_typed_form(const Interp& in, DecodedForm& f) {
@@ -333,6 +518,7 @@ void make_typed_form(const Interp& in, DecodedForm& f) {
   try {
     Translator(in, f).run();
     fuse(f.num);
+    f.shape = shape_of(f.num);
   } catch (const NotCovered&) {
     f.num.clear();
   }

@@ -98,14 +98,35 @@ struct NumOp {
   SingleFunction fn = nullptr;
 };
 
+// The shortest typed forms, run without the loop (values/decoded_num_run.h): an assignment of
+// a variable and a constant or another variable under + - * /, and a comparison of the same.
+enum class TypedShape : uint8_t {
+  None,
+  LetSK,
+  LetSV,
+  LetIK,
+  LetIV,
+  CondSK,
+  CondSV,
+  CondIK,
+  CondIV
+};
+
 struct DecodedForm;
 struct Interp;
+
+// How a bound typed form runs, for an assignment (storing to target), IF's condition (giving
+// its truth) and an expression's value: a routine for its shape, or the loop.
+using TypedLet = void (*)(Interp& in, DecodedForm& f, uint16_t target);
+using TypedCondition = bool (*)(Interp& in, DecodedForm& f);
+using TypedValue = void (*)(Interp& in, DecodedForm& f, Value& out);
 
 // Makes f.num from f.ops, or leaves it empty where some operation or type is not covered.
 void make_typed_form(const Interp& in, DecodedForm& f);
 
-// Copies the variables' addresses, as bound, into the operations that read them. A form that
-// reads a variable not created yet runs in its general form until a binding finds it.
+// Copies the variables' addresses, as bound, into the operations that read them, and chooses
+// the routines that run the form. A form that reads a variable not created yet runs in its
+// general form until a binding finds it.
 void bind_typed_form(DecodedForm& f);
 
 // values/decoded_num_run.h runs it.

@@ -1,6 +1,5 @@
-// Running the typed forms (values/decoded_num.h): inline in the three entries of
-// values/decoded_expr.cpp (an expression, IF's condition, an assignment), so that the form's
-// loop has no call of its own. Included there only.
+// The loop that runs a typed form (values/decoded_num.h), one instance for each of the three
+// places its result goes. Included by values/decoded_num.cpp only.
 #pragma once
 #include <cstring>
 
@@ -121,8 +120,8 @@ inline uint32_t int_compare_outcome(uint8_t mask, int32_t a, int32_t b) {
 }
 
 // The pending values made Values again and the general form run from o.pc on.
-[[gnu::cold, gnu::noinline]] void hand_over(Interp& in, DecodedForm& f, const NumOp& o,
-                                            const uint32_t* stack, uint16_t target, Value& out);
+[[gnu::cold, gnu::noinline]] Value hand_over(Interp& in, DecodedForm& f, const NumOp& o,
+                                             const uint32_t* stack, uint16_t target);
 
 }  // namespace typed
 
@@ -131,7 +130,7 @@ enum class TypedSink : uint8_t { Let, Value, Truth };
 
 template <TypedSink kSink>
 [[gnu::always_inline]] inline void run_typed(Interp& in, DecodedForm& f, uint16_t target,
-                                             Value& out, bool& truth) {
+                                             Value* out, bool& truth) {
   using namespace typed;
   uint32_t stack[kMaxTypedDepth + 1];
   uint32_t* top = stack;
@@ -342,16 +341,16 @@ template <TypedSink kSink>
           if constexpr (kSink == TypedSink::Truth) {
             truth = *top != 0;
           } else {
-            out.type = out.num.type = ValueType::Integer;
-            out.num.i = int_of(*top);
+            out->type = out->num.type = ValueType::Integer;
+            out->num.i = int_of(*top);
           }
           return;
         case NOp::EndS:
           if constexpr (kSink == TypedSink::Truth) {
             truth = (*top >> 24) != 0;
           } else {
-            out.type = out.num.type = ValueType::Single;
-            out.num.s = sng(*top);
+            out->type = out->num.type = ValueType::Single;
+            out->num.s = sng(*top);
           }
           return;
         case NOp::VAddSK:
@@ -454,8 +453,13 @@ template <TypedSink kSink>
     throw;
   }
 hand:  // outside the handler: the general form puts the reader back itself
-  hand_over(in, f, *o, stack, target, out);
-  if constexpr (kSink == TypedSink::Truth) truth = is_nonzero(out.num);
+  if constexpr (kSink == TypedSink::Truth) {
+    truth = is_nonzero(hand_over(in, f, *o, stack, target).num);
+  } else if constexpr (kSink == TypedSink::Value) {
+    *out = hand_over(in, f, *o, stack, target);
+  } else {
+    hand_over(in, f, *o, stack, target);
+  }
 }
 
 }  // namespace tarvic

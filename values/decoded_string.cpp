@@ -44,28 +44,32 @@ constexpr uint32_t kStackReserve = 222;  // stack_check(1)'s room: 2 * 1 + 220
 constexpr uintptr_t kHostMargin = 1u << 16;
 
 enum class SOp : uint8_t {
-  Var,         // push the string variable vars[var] (absent: the empty descriptor)
-  NumVar,      // push the numeric simple variable vars[var]; its level clears the quiet flag
-  NumK,        // push kv; its level clears the quiet flag
-  Num,         // push eval_expr at states[state], with the machine stack `off` bytes deeper
-  Subscript,   // the top value made a subscript, stored at off bytes below the entry SP
-  Elem,        // pop arg subscripts, push the element of the string array vars[var]
-  ElemTarget,  // pop arg subscripts: the element of vars[var] becomes the assignment's target
-  Literal,     // push the literal whose text starts at off
-  ClearQuiet,  // SuppressOverflowMessage = false, where a level or + clears it
-  BeginQuiet,  // begin_quiet_arith, where the function table calls it
-  Concat,      // string +
-  Compare,     // a relational operator on two strings (arg: the mask)
-  ToByte,      // eval_byte's check of the top value
-  Left,        // LEFT$(s, n)
-  Right,       // RIGHT$(s, n)
-  Mid,         // MID$(s, p [, n]) (arg: 1 with n)
-  Body,        // a function body of one argument already read (body)
-  StringChar,  // STRING$'s character: the first of a string, or a code
-  Repeat,      // STRING$(n, c)
-  InstrStart,  // INSTR's numeric start
-  Instr,       // INSTR (arg: 1 with a start)
-  Assign,      // the assignment of the top string to the target (LET)
+  Var,           // push the string variable vars[var] (absent: the empty descriptor); arg 1:
+                 // then clear the quiet flag (the operand's level's clear, folded in)
+  NumVar,        // push the numeric simple variable vars[var]; its level clears the quiet flag
+  NumK,          // push kv; its level clears the quiet flag
+  ByteK,         // NumK and ToByte in one, for a constant 0..255
+  Num,           // push eval_expr at states[state], with the machine stack `off` bytes deeper
+  Subscript,     // the top value made a subscript, stored at off bytes below the entry SP
+  VarSubscript,  // NumVar and Subscript in one
+  Elem,          // pop off subscripts, push the element of the string array vars[var]; arg 1:
+                 // then clear the quiet flag
+  ElemTarget,    // pop arg subscripts: the element of vars[var] becomes the assignment's target
+  Literal,       // push the literal whose text starts at off
+  ClearQuiet,    // SuppressOverflowMessage = false, where a level or + clears it
+  BeginQuiet,    // begin_quiet_arith, where the function table calls it
+  Concat,        // string +
+  Compare,       // a relational operator on two strings (arg: the mask)
+  ToByte,        // eval_byte's check of the top value
+  Left,          // begin_quiet_arith, then LEFT$(s, n)
+  Right,         // begin_quiet_arith, then RIGHT$(s, n)
+  Mid,           // MID$(s, p [, n]) (arg: 1 with n)
+  Body,          // begin_quiet_arith, then a function body of one argument already read (body)
+  StringChar,    // STRING$'s character: the first of a string, or a code
+  Repeat,        // STRING$(n, c)
+  InstrStart,    // INSTR's numeric start
+  Instr,         // INSTR (arg: 1 with a start)
+  Assign,        // the assignment of the top string to the target (LET)
   End,
 };
 
@@ -179,7 +183,37 @@ class Decoder {
     return s;
   }
 
+  // Operations that set the quiet flag before anything reads it or raises: a clear just
+  // before one of them is dead.
+  static bool sets_quiet_first(SOp c) {
+    switch (c) {
+      case SOp::NumVar:
+      case SOp::NumK:
+      case SOp::ClearQuiet:
+      case SOp::BeginQuiet:
+      case SOp::Concat:
+      case SOp::Body:
+      case SOp::Left:
+      case SOp::Right:
+        return true;
+      default:
+        return false;
+    }
+  }
+
   Op& emit(SOp code, uint8_t arg = 0) {
+    if (!f_.ops.empty()) {
+      Op& last = f_.ops.back();
+      if (code == SOp::ClearQuiet && (last.code == SOp::Var || last.code == SOp::Elem) &&
+          last.arg == 0) {
+        last.arg = 1;  // the operand's level clears the flag right after it
+        return last;
+      }
+      if (last.code == SOp::ClearQuiet && sets_quiet_first(code)) {
+        f_.ops.pop_back();
+        f_.states.pop_back();
+      }
+    }
     if (f_.ops.size() >= kMaxOps) throw Undecodable{};
     f_.states.push_back(capture());
     Op& o = f_.ops.emplace_back();
@@ -314,7 +348,9 @@ class Decoder {
     uint16_t v = var_index(n, by_table, array, false);
     if (array) {
       uint8_t count = subscripts(charge_);
-      emit(SOp::Elem, count).var = v;
+      Op& o = emit(SOp::Elem);
+      o.var = v;
+      o.off = count;
       pop(count);
     } else {
       emit(SOp::Var).var = v;
@@ -331,7 +367,14 @@ class Decoder {
       if (count == 4) throw Undecodable{};
       next_char(in_);
       numeric_argument(base + 2u * count);
-      emit(SOp::Subscript).off = static_cast<uint16_t>(base + 2u * count + 2);
+      const uint16_t off = static_cast<uint16_t>(base + 2u * count + 2);
+      if (f_.ops.back().code == SOp::NumVar) {  // one operation: the errors are the subscript's
+        f_.ops.back().code = SOp::VarSubscript;
+        f_.ops.back().off = off;
+        f_.states[f_.ops.back().state] = capture();
+      } else {
+        emit(SOp::Subscript).off = off;
+      }
       ++count;
     } while (current_char(in_) == ',');
     uint8_t c = current_char(in_);
@@ -365,6 +408,12 @@ class Decoder {
   // eval_byte's argument and its check.
   void byte_argument() {
     numeric_argument(charge_);
+    Op& last = f_.ops.back();
+    if (last.code == SOp::NumK && last.kv.type == ValueType::Integer && last.kv.num.i >= 0 &&
+        last.kv.num.i <= 255) {
+      last.code = SOp::ByteK;  // the check cannot fail
+      return;
+    }
     emit(SOp::ToByte);
   }
 
@@ -382,7 +431,7 @@ class Decoder {
         string_argument();
         expect(',');
         byte_argument();
-        emit(SOp::BeginQuiet);
+        if (code == fn::Mid) emit(SOp::BeginQuiet);  // LEFT$ and RIGHT$ begin with it
         uint8_t with_count = 0;
         if (code == fn::Mid && current_char(in_) == ',') {
           next_char(in_);
@@ -414,7 +463,6 @@ class Decoder {
   // The rest of a Paren function: the ), the quiet arithmetic, the body.
   SType paren_body(const FunctionEntry* e, SType result) {
     expect(')');
-    emit(SOp::BeginQuiet);
     emit(SOp::Body).body = e->body;
     return result;
   }
@@ -804,6 +852,35 @@ uint16_t element(const Interp& in, const SVar& v, uint8_t count, const Value* to
   });
 }
 
+// A single that holds a whole number of magnitude below 32768 (a loop counter): the integer,
+// which every rounding of the conversion gives. False for anything else.
+bool exact_small_int(uint32_t bits, int16_t& out) {
+  const uint32_t e = bits >> 24;
+  if (e == 0) {
+    out = 0;
+    return true;
+  }
+  if (e < 129 || e > 143) return false;
+  const uint32_t m = (bits & 0x7FFFFFu) | 0x800000u;
+  const uint32_t shift = 152 - e;
+  if (m & ((1u << shift) - 1)) return false;
+  const int32_t v = static_cast<int32_t>(m >> shift);
+  out = static_cast<int16_t>(bits & 0x800000u ? -v : v);
+  return true;
+}
+
+// eval_subscript's check, OPTION BASE, and the word read_subscripts stores at `at`.
+inline void store_subscript(Interp& in, Value& top, uint16_t at, int16_t i) {
+  if (i < 0) raise_error(Err::IllegalFunctionCall);
+  uint16_t s = static_cast<uint16_t>(i);
+  if (in.values.OptionBase == 1) {
+    if (s == 0) raise_error(Err::SubscriptOutOfRange);
+    --s;
+  }
+  in.ws.set_word(at, s);
+  eval_ops::set_int(top, static_cast<int16_t>(s));
+}
+
 union ValueStack {
   Value v[kMaxDepth + 1];
   ValueStack() {}
@@ -839,6 +916,7 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
         case SOp::Var: {
           const uint16_t a = f.vars[o.var].addr;
           *++top = string_value(a ? a : vfixed::kEmptyDesc);
+          if (o.arg) in.SuppressOverflowMessage = false;
           break;
         }
         case SOp::NumVar: {
@@ -852,6 +930,7 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
           break;
         }
         case SOp::NumK:
+        case SOp::ByteK:
           *++top = o.kv;
           in.SuppressOverflowMessage = false;
           break;
@@ -863,22 +942,40 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
           restore = true;
           in.SP = base;
           break;
-        case SOp::Subscript: {
-          int16_t i = value_to_int(in, *top);
-          if (i < 0) raise_error(Err::IllegalFunctionCall);
-          uint16_t s = static_cast<uint16_t>(i);
-          if (in.values.OptionBase == 1) {
-            if (s == 0) raise_error(Err::SubscriptOutOfRange);
-            --s;
+        case SOp::VarSubscript: {
+          const SVar& v = f.vars[o.var];
+          ++top;
+          in.SuppressOverflowMessage = false;
+          int16_t i;
+          if (v.type == ValueType::Single && v.addr != 0) {
+            uint32_t bits;
+            std::memcpy(&bits, in.ws.data() + v.addr, 4);
+            if (exact_small_int(bits, i)) {
+              store_subscript(in, *top, static_cast<uint16_t>(base - o.off), i);
+              break;
+            }
           }
-          in.ws.set_word(static_cast<uint16_t>(base - o.off), s);
-          eval_ops::set_int(*top, static_cast<int16_t>(s));
+          top->type = top->num.type = v.type;
+          top->num.d = Double{0};
+          if (v.addr)
+            std::memcpy(&top->num.d.bits, in.ws.data() + v.addr, static_cast<uint8_t>(v.type));
+          store_subscript(in, *top, static_cast<uint16_t>(base - o.off), value_to_int(in, *top));
+          break;
+        }
+        case SOp::Subscript: {
+          int16_t i;
+          if (top->type != ValueType::Single || !exact_small_int(top->num.s.bits, i)) {
+            i = value_to_int(in, *top);
+          }
+          store_subscript(in, *top, static_cast<uint16_t>(base - o.off), i);
           break;
         }
         case SOp::Elem: {
-          uint16_t addr = element(in, f.vars[o.var], o.arg, top);
-          top -= o.arg - 1;
+          const uint8_t count = static_cast<uint8_t>(o.off);
+          uint16_t addr = element(in, f.vars[o.var], count, top);
+          top -= count - 1;
           *top = string_value(addr);
+          if (o.arg) in.SuppressOverflowMessage = false;
           break;
         }
         case SOp::ElemTarget:
@@ -907,10 +1004,12 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
           eval_ops::set_int(*top, byte_value(in, *top));
           break;
         case SOp::Left:
+          begin_quiet_arith(in);
           top[-1] = left_string(in, top[-1].desc, static_cast<uint8_t>(top[0].num.i));
           --top;
           break;
         case SOp::Right:
+          begin_quiet_arith(in);
           top[-1] = right_string(in, top[-1].desc, static_cast<uint8_t>(top[0].num.i));
           --top;
           break;
@@ -925,6 +1024,7 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
           }
           break;
         case SOp::Body: {
+          begin_quiet_arith(in);
           FnArgs a;
           a.value = *top;
           *top = o.body(in, a);
@@ -983,20 +1083,9 @@ bool in_program(const Interp& in, uint16_t pos) {
   return pos >= in.ProgramStart && pos < in.SimpleVarStart && in.values.FnDepth == 0;
 }
 
-// The form at pos bound under the current stamp, or nullptr (the text runs).
-StringForm* bound_form(Interp& in, uint16_t pos, StringForm::Kind kind) {
-  StringFormCache& dc = in.values.string_forms;
-  StringForm* f = nullptr;
-  if (dc.generation == in.ProgramGeneration && !dc.index.empty()) {
-    const uint32_t e = dc.index[pos];
-    if (e == StringFormCache::kUndecodable) return nullptr;
-    if (e >= StringFormCache::kFirstForm) {
-      f = dc.forms[e - StringFormCache::kFirstForm].get();
-      if (f->kind != kind) return nullptr;
-      if (f->bound_stamp == in.values.var_cache.stamp) return f;
-    }
-  }
-  f = form_at(in, pos, kind);
+// The form at pos made, or made again, and bound now; nullptr when the text must run.
+[[gnu::noinline]] StringForm* bind_form(Interp& in, uint16_t pos, StringForm::Kind kind) {
+  StringForm* f = form_at(in, pos, kind);
   if (f == nullptr) return nullptr;
   Bind b = bind(in, *f);
   if (b == Bind::TypeChanged) {
@@ -1004,6 +1093,23 @@ StringForm* bound_form(Interp& in, uint16_t pos, StringForm::Kind kind) {
     f->bound_stamp = 0;
   }
   return b == Bind::Ok ? f : nullptr;
+}
+
+// The form at pos bound under the current stamp, or nullptr (the text runs): the common case
+// inline.
+[[gnu::always_inline]] inline StringForm* bound_form(Interp& in, uint16_t pos,
+                                                     StringForm::Kind kind) {
+  StringFormCache& dc = in.values.string_forms;
+  if (dc.generation == in.ProgramGeneration && !dc.index.empty()) {
+    const uint32_t e = dc.index[pos];
+    if (e == StringFormCache::kUndecodable) return nullptr;
+    if (e >= StringFormCache::kFirstForm) {
+      StringForm* f = dc.forms[e - StringFormCache::kFirstForm].get();
+      if (f->kind != kind) return nullptr;
+      if (f->bound_stamp == in.values.var_cache.stamp) return f;
+    }
+  }
+  return bind_form(in, pos, kind);
 }
 
 }  // namespace

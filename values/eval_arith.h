@@ -43,7 +43,7 @@ Number power_double(Interp& in, Double x, Double y);
 int16_t value_to_int_slow(Interp& in, const Value& v);
 // An integer as is, and a single below 16384 in magnitude rounded inline as single_to_int
 // rounds it (half away from zero); the rest through the general conversion.
-inline int16_t value_to_int(Interp& in, const Value& v) {
+[[gnu::always_inline]] inline int16_t value_to_int(Interp& in, const Value& v) {
   if (v.type == ValueType::Integer) return v.num.i;
   if (v.type == ValueType::Single) {
     const uint32_t bits = v.num.s.bits, e = bits >> 24;
