@@ -84,6 +84,45 @@ Fixed turns_of(Double a);
   return fraction_of(kept + (rest + (kept & 1) > 0x800000), e);
 }
 
+// The common case of SIN and COS of a single a >= 0 in one piece, where the fraction of a turn
+// has 2 .. 56 bits (2 .. 55 for COS): the same rounded product as single_turns_of, the quadrant
+// and the position r as quarter_turn gives them (COS's quarter turn past the fraction is the
+// next quadrant, the sum being exact), and r / 4 rounded as quarter_of_single rounds it (its
+// top 24 bits, a half at the 25th going up) as the host's binary32, which holds it exactly.
+// False where the general steps must run.
+struct HostQuarter {
+  unsigned quadrant;
+  float s;
+};
+[[gnu::always_inline]] inline bool single_host_quarter(Single a, bool cosine, HostQuarter& q) {
+  using namespace reduce_detail;
+  const u128 p = u128{mantissa(a)} * kInverseTwoPi;
+  const auto hi = static_cast<uint64_t>(p >> 64), lo = static_cast<uint64_t>(p);
+  const int top = static_cast<int>(hi >> 15);  // 1 for 80 bits
+  const int bits = 184 - (static_cast<int>(exponent(a)) + kInverseTwoPiExponent - 129 + top);
+  if (bits < 2 || bits > (cosine ? kDoubleBits - 1 : kDoubleBits)) return false;
+  // The top 56 bits rounded on the 23 or 24 below them, nearest, ties to even.
+  const int drop = 23 + top;
+  uint64_t kept = hi << (64 - drop) | lo >> drop;
+  const uint64_t rest = lo << (64 - drop) >> 40;  // the dropped bits as 24, a half at 2^23
+  kept += rest + (kept & 1) > 0x800000;
+  const int w = bits - 2;
+  q.quadrant = (static_cast<unsigned>(kept >> w) + (cosine ? 1 : 0)) & 3;
+  const uint64_t one = uint64_t{1} << w;
+  uint64_t r = kept & (one - 1);
+  if (q.quadrant & 1) r = one - r;
+  if (r == 0) {
+    q.s = 0.0f;
+    return true;
+  }
+  const int len = bit_length(r);
+  const uint64_t unit = len > 24 ? uint64_t{1} << (len - 24) : 1;
+  const uint64_t rounded = (r + (unit >> 1)) & ~(unit - 1);
+  q.s = static_cast<float>(static_cast<int64_t>(rounded)) *
+        std::bit_cast<float>(static_cast<uint32_t>(127 - bits) << 23);  // times 2^-bits
+  return true;
+}
+
 // t with at least two bits below the point, so that quarter turns are whole units.
 inline Fixed with_quarters(Fixed t) {
   if (t.bits <= 0) return {0, 2};

@@ -110,6 +110,28 @@ bool from_host_float(float f, Single& out) {
   return {negate ? single_negate(v) : v};
 }
 
+// sine_of_quarter for the quarter as the host's binary32 (single_host_quarter): the same steps
+// on the single of that value, which it is exactly.
+[[gnu::always_inline]] inline SingleResult sine_of_host_quarter(const math_detail::HostQuarter& q,
+                                                                bool negate) {
+  const uint32_t host_bits = std::bit_cast<uint32_t>(q.s);
+  if (host_bits == 0) return {};  // 0 * 2 pi, of either sign
+  Single v;
+  const uint32_t host_exponent = host_bits >> 23;  // ours less 2
+  if (host_exponent >= 114) {  // 2^-13 and more: the polynomial's binary32 range
+    const float h = q.s;
+    if (!from_host_float(host_horner(kHostSin, h * h) * h, v)) {
+      from_host_float(q.s, v);
+      v = exact_sine_polynomial(v);
+    }
+  } else {
+    from_host_float(q.s, v);
+    v = single_mul(v, kTwoPi).value;
+  }
+  if (q.quadrant >= 2) negate = !negate;
+  return {negate ? single_negate(v) : v};
+}
+
 // 0.1mmm... as a 25-bit root of the mantissa (shifted right once for an odd exponent), rounded
 // by that 25th bit. The root is floor(sqrt(n)): n is below 2^50, so the host's square root of it
 // (exact in a double, correctly rounded) is off by at most one, which the integer check mends.
@@ -158,21 +180,47 @@ SingleResult math_sqr(Single x) {
 
 // The angle's turns come from the single itself (math_reduce.h): the same bits as the double
 // reduction of its value, on a narrower product.
-SingleResult math_sin(Single x) {
-  if (below_power_of_two(x, 10)) return {x};
+namespace {
+
+// The general steps, for angles whose fraction of a turn is too wide or too narrow for the
+// common case: below a turn or so, and from 2^50 or so up.
+[[gnu::noinline]] SingleResult general_sine(Single x) {
   using namespace math_detail;
   return sine_of_quarter(quarter_turn(single_turns_of(single_abs(x))), is_negative(x));
 }
-
-SingleResult math_cos(Single x) {
+[[gnu::noinline]] SingleResult general_cosine(Single x) {
   using namespace math_detail;
   return sine_of_quarter(cosine_turn(single_turns_of(single_abs(x))), false);
 }
 
-// SIN / COS with the angle reduced once; neither can fail, the division can.
+}  // namespace
+
+SingleResult math_sin(Single x) {
+  if (below_power_of_two(x, 10)) return {x};
+  math_detail::HostQuarter q;
+  if (math_detail::single_host_quarter(single_abs(x), false, q))
+    return sine_of_host_quarter(q, is_negative(x));
+  return general_sine(x);
+}
+
+SingleResult math_cos(Single x) {
+  math_detail::HostQuarter q;
+  if (math_detail::single_host_quarter(single_abs(x), true, q))
+    return sine_of_host_quarter(q, false);
+  return general_cosine(x);
+}
+
+// SIN / COS; neither can fail, the division can. The general steps reduce the angle once.
 SingleResult math_tan(Single x) {
   using namespace math_detail;
-  const Fixed t = single_turns_of(single_abs(x));
+  const Single a = single_abs(x);
+  HostQuarter sine, cosine;
+  if (!below_power_of_two(x, 10) && single_host_quarter(a, false, sine) &&
+      single_host_quarter(a, true, cosine)) {
+    return single_div(sine_of_host_quarter(sine, is_negative(x)).value,
+                      sine_of_host_quarter(cosine, false).value);
+  }
+  const Fixed t = single_turns_of(a);
   const Single s =
       below_power_of_two(x, 10) ? x : sine_of_quarter(quarter_turn(t), is_negative(x)).value;
   return single_div(s, sine_of_quarter(cosine_turn(t), false).value);
