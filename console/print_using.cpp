@@ -50,8 +50,9 @@ class Waiting {
 void write_numeric(Interp& in, Waiting& out, const UsingField& field, const Value& v) {
   if (field.before + field.after >= kMaxFieldPositions) raise_error(Err::IllegalFunctionCall);
   if (v.is_string()) raise_error(Err::TypeMismatch);
-  const std::string text = format_field(v.num, field, static_cast<char>(in.CurrencyChar));
-  out.add(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  char text[kFieldTextCapacity];
+  const size_t n = format_field_to(v.num, field, static_cast<char>(in.CurrencyChar), text);
+  out.add(reinterpret_cast<const uint8_t*>(text), n);
 }
 
 void write_string(Interp& in, Waiting& out, const UsingPlan::Step& piece, const Value& v) {

@@ -14,17 +14,25 @@ namespace tarvic {
 
 namespace {
 
+// Text goes to the channel in runs (dev_write_chars writes a run as it would its characters one
+// by one, reading each byte as it is stored when it comes to it).
 void write_value(Interp& in) {
   Value v = eval_expr(in);
   if (!v.is_string()) {
     std::string text = format_free(v.num);
     size_t first = !text.empty() && text[0] == ' ' ? 1 : 0;
-    for (size_t i = first; i < text.size(); ++i) dev_write_char(in, static_cast<uint8_t>(text[i]));
+    dev_write_chars(in, reinterpret_cast<const uint8_t*>(text.data()) + first, text.size() - first);
     return;
   }
   StringDesc s = string_at(in, v.desc);
   dev_write_char(in, '"');
-  for (size_t i = 0; i < s.len; ++i) dev_write_char(in, in.ws.byte(s.addr + i));
+  // The string's bytes are written from where they are: a field of a random file's record
+  // buffer is read while WRITE # fills that buffer.
+  if (s.addr + s.len <= 0x10000u) {
+    dev_write_chars(in, in.ws.data() + s.addr, s.len);
+  } else {
+    for (size_t i = 0; i < s.len; ++i) dev_write_char(in, in.ws.byte(s.addr + i));
+  }
   dev_write_char(in, '"');
   string_free_temp(in, v.desc);
 }

@@ -191,6 +191,7 @@ class Decoder {
   void finish() {
     f_.end = capture();
     f_.peak = static_cast<uint16_t>(std::min<uint32_t>(peak_, 0xFFFF));
+    f_.need = kStackReserve + f_.peak;
   }
 
   // The evaluator clears SuppressOverflowMessage after each level's first operand.
@@ -562,6 +563,7 @@ Bind bind(Interp& in, DecodedForm& f, int skip) {
 void forget_form(DecodedForm& f) {
   f.stale = true;
   f.bound_stamp = 0;  // never a stamp: the quick way passes it by
+  f.ready[0] = f.ready[1] = 0;
 }
 
 // Room for every level the text evaluator would enter: else the text runs and raises error 7
@@ -573,7 +575,7 @@ void forget_form(DecodedForm& f) {
 }
 
 bool room(const Interp& in, const DecodedForm& f) {
-  if (uint32_t{in.SP} <= uint32_t{in.StackLimit} + kStackReserve + f.peak) return false;
+  if (uint32_t{in.SP} <= uint32_t{in.StackLimit} + f.need) return false;
   return in.values.EvalDepth == 0 || host_room(in.values);
 }
 
@@ -809,11 +811,28 @@ void run_general_from(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Va
   run_on(in, f, pc, target, stack + depth, out);
 }
 
+// The routines a bound form runs by when it has no typed one (see bind_typed_form).
+void general_let(Interp& in, DecodedForm& f, uint16_t target) {
+  Value unused;
+  run(in, f, 0, target, unused);
+  restore_end(in, f.end);
+}
+bool general_condition(Interp& in, DecodedForm& f) {
+  Value v;
+  run(in, f, 0, 0, v);
+  restore_end(in, f.end);
+  return is_nonzero(v.num);
+}
+void general_value(Interp& in, DecodedForm& f, Value& out) {
+  run(in, f, 0, 0, out);
+  restore_end(in, f.end);
+}
+
 namespace {
 
 // The common case at once, inline in the callers: the form at pos made under this generation,
-// bound under this stamp and with room on the machine stack. kUndecodable tells that the text
-// must run; anything else but Ready goes the slow way, which decides.
+// bound under this stamp (ready[kind] holds the stamp it is ready under) and with room on the
+// machine stack. Undecodable tells that the text must run; Slow goes the slow way, which decides.
 enum class Quick : uint8_t { Ready, Undecodable, Slow };
 
 [[gnu::always_inline]] inline Quick quick_form(Interp& in, uint16_t pos, DecodedForm::Kind kind,
@@ -828,43 +847,18 @@ enum class Quick : uint8_t { Ready, Undecodable, Slow };
     return e == DecodedCache::kUndecodable ? Quick::Undecodable : Quick::Slow;
   }
   DecodedForm* f = dc.forms[e - DecodedCache::kFirstForm].get();
-  if (f->kind != kind) return Quick::Undecodable;
-  if (f->bound_stamp != in.values.var_cache.stamp || !room(in, *f)) return Quick::Slow;
+  if (f->ready[static_cast<uint8_t>(kind)] != in.values.var_cache.stamp) return Quick::Slow;
+  if (uint32_t{in.SP} <= uint32_t{in.StackLimit} + f->need) return Quick::Slow;
+  if (in.values.EvalDepth != 0 && !host_room(in.values)) return Quick::Slow;
   out = f;
   return Quick::Ready;
 }
 
-// Where the text evaluator returns: the holder copied whole when the form's end has one.
-[[gnu::always_inline]] inline void restore_end(Interp& in, const TextState& s) {
-  in.TextPtr = s.text_ptr;
-  in.LastFetch = s.last_fetch;
-  if (s.has_constant) std::memcpy(static_cast<void*>(&in.Const), &s.constant, sizeof in.Const);
-}
-
-// The run of a form found ready or made ready: the typed form when it has one.
-enum class TypedSink : uint8_t { Let, Value, Truth };
-
-template <TypedSink kSink>
-[[gnu::always_inline]] inline void run_ready(Interp& in, DecodedForm& f, uint16_t target,
-                                             Value* out, bool& truth) {
+// The run of a form found ready or made ready, by the routine its binding chose; the routine
+// puts the reader where the text evaluator leaves it.
+[[gnu::always_inline]] inline void enter(Interp& in, const DecodedForm& f) {
   if (f.clear_first) in.SuppressOverflowMessage = false;
   ++in.values.decoded.runs;
-  if (f.typed_ready) {
-    if constexpr (kSink == TypedSink::Let) {
-      f.typed_let(in, f, target);
-    } else if constexpr (kSink == TypedSink::Truth) {
-      truth = f.typed_condition(in, f);
-    } else {
-      f.typed_value(in, f, *out);
-    }
-  } else if constexpr (kSink == TypedSink::Value) {
-    run(in, f, 0, target, *out);
-  } else {
-    Value v;
-    run(in, f, 0, target, v);
-    if constexpr (kSink == TypedSink::Truth) truth = is_nonzero(v.num);
-  }
-  restore_end(in, f.end);
 }
 
 [[gnu::noinline]] bool eval_decoded_slow(Interp& in, Value& out) {
@@ -874,10 +868,12 @@ template <TypedSink kSink>
   if (f == nullptr || f->entry_on_const != constant_current(in, pos) || !room(in, *f)) {
     return false;
   }
-  bool unused;
-  run_ready<TypedSink::Value>(in, *f, 0, &out, unused);
+  enter(in, *f);
+  f->run_value(in, *f, out);
   return true;
 }
+
+[[gnu::noinline]] bool let_decoded_slow(Interp& in);
 
 }  // namespace
 
@@ -885,12 +881,11 @@ bool eval_decoded(Interp& in, Value& out) {
   const uint16_t pos = in.TextPtr;
   DecodedForm* f = nullptr;
   switch (quick_form(in, pos, DecodedForm::Kind::Expression, f)) {
-    case Quick::Ready: {
+    case Quick::Ready:
       if (f->entry_on_const != constant_current(in, pos)) return false;
-      bool unused;
-      run_ready<TypedSink::Value>(in, *f, 0, &out, unused);
+      enter(in, *f);
+      f->run_value(in, *f, out);
       return true;
-    }
     case Quick::Undecodable:
       return false;
     case Quick::Slow:
@@ -903,11 +898,11 @@ bool condition_decoded(Interp& in, bool& truth) {
   const uint16_t pos = in.TextPtr;
   DecodedForm* f = nullptr;
   switch (quick_form(in, pos, DecodedForm::Kind::Expression, f)) {
-    case Quick::Ready: {
+    case Quick::Ready:
       if (f->entry_on_const != constant_current(in, pos)) return false;
-      run_ready<TypedSink::Truth>(in, *f, 0, nullptr, truth);
+      enter(in, *f);
+      truth = f->run_condition(in, *f);
       return true;
-    }
     case Quick::Undecodable:
       return false;
     case Quick::Slow:
@@ -919,18 +914,13 @@ bool condition_decoded(Interp& in, bool& truth) {
   return true;
 }
 
-namespace {
-[[gnu::noinline]] bool let_decoded_slow(Interp& in);
-}
-
 bool let_decoded(Interp& in) {
   DecodedForm* f = nullptr;
   switch (quick_form(in, in.TextPtr, DecodedForm::Kind::Let, f)) {
-    case Quick::Ready: {
-      bool no_truth;
-      run_ready<TypedSink::Let>(in, *f, f->vars[f->target].addr, nullptr, no_truth);
+    case Quick::Ready:
+      enter(in, *f);
+      f->run_let(in, *f, f->vars[f->target].addr);
       return true;
-    }
     case Quick::Undecodable:
       return false;
     case Quick::Slow:
@@ -949,12 +939,9 @@ bool let_decoded_slow(Interp& in) {
   if (undecodable) return false;
   if (f == nullptr) f = form_at(in, pos, DecodedForm::Kind::Let);
   if (f == nullptr || !room(in, *f)) return false;
-  Value unused;
   if (f->bound_stamp == in.values.var_cache.stamp) {
-    if (f->clear_first) in.SuppressOverflowMessage = false;
-    ++in.values.decoded.runs;
-    run(in, *f, 0, f->vars[f->target].addr, unused);
-    restore_reader(in, f->end);
+    enter(in, *f);
+    f->run_let(in, *f, f->vars[f->target].addr);
     return true;
   }
   // Bindings made under another stamp: the target is found through the text, as LET does (it
@@ -980,8 +967,9 @@ bool let_decoded_slow(Interp& in) {
     if (f->clear_first) in.SuppressOverflowMessage = false;
   }
   ++in.values.decoded.runs;
+  Value unused;
   run(in, *f, f->target_end, target.addr, unused);
-  restore_reader(in, f->end);
+  restore_end(in, f->end);
   return true;
 }
 

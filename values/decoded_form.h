@@ -9,6 +9,7 @@
 // The forms are valid only under the program generation they were made under.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -86,10 +87,27 @@ struct DecodedForm {
   std::vector<NumOp> num;    // the typed form (values/decoded_num.h); empty: none
   bool typed_ready = false;  // num is not empty and every variable it reads exists
   TypedShape shape = TypedShape::None;
-  TypedLet typed_let = nullptr;  // set with typed_ready
-  TypedCondition typed_condition = nullptr;
-  TypedValue typed_value = nullptr;
+  // Set by each binding (bind_typed_form): the stamp the form runs under for its kind, else 0
+  // (ready[1 - kind] stays 0), and the routines it runs by, typed or general. Each routine puts
+  // the reader at `end` after the run.
+  uint32_t ready[2] = {0, 0};
+  uint16_t need = 0;  // the machine stack the form needs above StackLimit: 222 + peak
+  TypedLet run_let = nullptr;
+  TypedCondition run_condition = nullptr;
+  TypedValue run_value = nullptr;
 };
+
+// Where the text evaluator returns: the holder copied whole when the form's end has one.
+inline void restore_end(Interp& in, const TextState& s) {
+  in.TextPtr = s.text_ptr;
+  in.LastFetch = s.last_fetch;
+  if (s.has_constant) std::memcpy(static_cast<void*>(&in.Const), &s.constant, sizeof in.Const);
+}
+
+// The routines of a form that has no typed one: the general form, then the reader put back.
+void general_let(Interp& in, DecodedForm& f, uint16_t target);
+bool general_condition(Interp& in, DecodedForm& f);
+void general_value(Interp& in, DecodedForm& f, Value& out);
 
 // Runs the general form from operation pc with `depth` values pending in stack[1..depth]
 // (stack[0] unused), as the typed form hands over (values/decoded_num.h).

@@ -257,6 +257,8 @@ NOp fused(NOp load, NOp next) {
     if (within(next, NOp::AddSS, NOp::DivSS)) return offset(NOp::AddSV, NOp::AddSS, next);
     if (next == NOp::CmpSK) return NOp::VCmpSK;
     if (next == NOp::CmpSS) return NOp::CmpSV;
+    if (next == NOp::FuncS) return NOp::VFuncS;
+    if (next == NOp::FuncSQ) return NOp::VFuncSQ;
   } else if (load == NOp::VarI) {
     if (within(next, NOp::AddIK, NOp::MulIK)) return offset(NOp::VAddIK, NOp::AddIK, next);
     if (within(next, NOp::AddII, NOp::MulII)) return offset(NOp::AddIV, NOp::AddII, next);
@@ -269,6 +271,17 @@ NOp fused(NOp load, NOp next) {
 
 // Makes pairs one; a constant made a single at once is pushed as that single.
 void fuse(std::vector<NumOp>& ops) {
+  std::vector<NumOp> quiet;  // first a function and the ClearQuiet after it
+  for (size_t i = 0; i < ops.size(); ++i) {
+    if (ops[i].code == NOp::FuncS && i + 1 < ops.size() && ops[i + 1].code == NOp::ClearQuiet) {
+      quiet.push_back(ops[i]);
+      quiet.back().code = NOp::FuncSQ;
+      ++i;
+      continue;
+    }
+    quiet.push_back(ops[i]);
+  }
+  ops = std::move(quiet);
   std::vector<NumOp> out;
   for (size_t i = 0; i < ops.size(); ++i) {
     const NumOp& o = ops[i];
@@ -354,15 +367,18 @@ bool reads_variable(NOp code) {
 void let_loop(Interp& in, DecodedForm& f, uint16_t target) {
   bool unused;
   run_typed<TypedSink::Let>(in, f, target, nullptr, unused);
+  restore_end(in, f.end);
 }
 bool condition_loop(Interp& in, DecodedForm& f) {
   bool truth;
   run_typed<TypedSink::Truth>(in, f, 0, nullptr, truth);
+  restore_end(in, f.end);
   return truth;
 }
 void value_loop(Interp& in, DecodedForm& f, Value& out) {
   bool unused;
   run_typed<TypedSink::Value>(in, f, 0, &out, unused);
+  restore_end(in, f.end);
 }
 
 // The shapes without the loop. Where the loop must report a fault or hand an integer result
@@ -377,6 +393,7 @@ void let_single(Interp& in, DecodedForm& f, uint16_t target) {
   if (!kHostOp(sng(load32(ws, o)), sng(kConstant ? o->k : load32(ws, o + 1)), r)) [[unlikely]]
     return let_loop(in, f, target);
   std::memcpy(ws + target, &r.bits, 4);
+  restore_end(in, f.end);
 }
 
 template <NOp kOp, bool kConstant>
@@ -389,6 +406,7 @@ void let_integer(Interp& in, DecodedForm& f, uint16_t target) {
     return let_loop(in, f, target);
   const int16_t i = static_cast<int16_t>(r);
   std::memcpy(ws + target, &i, 2);
+  restore_end(in, f.end);
 }
 
 // The comparison's outcome mask (> 1, = 2, < 4); false where two singles are not both nonzero
@@ -418,6 +436,7 @@ bool condition_shape(Interp& in, DecodedForm& f) {
   uint8_t outcome;
   if (!outcome_of<kSingle, kConstant>(in, o, outcome)) [[unlikely]]
     return condition_loop(in, f);
+  restore_end(in, f.end);
   return (o[!kConstant].arg & outcome) != 0;
 }
 
@@ -429,6 +448,7 @@ void value_shape(Interp& in, DecodedForm& f, Value& out) {
     return value_loop(in, f, out);
   out.type = out.num.type = ValueType::Integer;
   out.num.i = (o[!kConstant].arg & outcome) != 0 ? -1 : 0;
+  restore_end(in, f.end);
 }
 
 template <bool kConstant>
@@ -463,38 +483,38 @@ TypedLet let_integer_for(NOp code) {
 }
 
 void choose_routines(DecodedForm& f) {
-  f.typed_let = let_loop;
-  f.typed_condition = condition_loop;
-  f.typed_value = value_loop;
+  f.run_let = let_loop;
+  f.run_condition = condition_loop;
+  f.run_value = value_loop;
   const NumOp* o = f.num.data();
   switch (f.shape) {
     case TypedShape::LetSK:
-      f.typed_let = let_single_for<true>(o[0].code);
+      f.run_let = let_single_for<true>(o[0].code);
       break;
     case TypedShape::LetSV:
-      f.typed_let = let_single_for<false>(o[1].code);
+      f.run_let = let_single_for<false>(o[1].code);
       break;
     case TypedShape::LetIK:
-      f.typed_let = let_integer_for<true>(o[0].code);
+      f.run_let = let_integer_for<true>(o[0].code);
       break;
     case TypedShape::LetIV:
-      f.typed_let = let_integer_for<false>(o[1].code);
+      f.run_let = let_integer_for<false>(o[1].code);
       break;
     case TypedShape::CondSK:
-      f.typed_condition = condition_shape<true, true>;
-      f.typed_value = value_shape<true, true>;
+      f.run_condition = condition_shape<true, true>;
+      f.run_value = value_shape<true, true>;
       break;
     case TypedShape::CondSV:
-      f.typed_condition = condition_shape<true, false>;
-      f.typed_value = value_shape<true, false>;
+      f.run_condition = condition_shape<true, false>;
+      f.run_value = value_shape<true, false>;
       break;
     case TypedShape::CondIK:
-      f.typed_condition = condition_shape<false, true>;
-      f.typed_value = value_shape<false, true>;
+      f.run_condition = condition_shape<false, true>;
+      f.run_value = value_shape<false, true>;
       break;
     case TypedShape::CondIV:
-      f.typed_condition = condition_shape<false, false>;
-      f.typed_value = value_shape<false, false>;
+      f.run_condition = condition_shape<false, false>;
+      f.run_value = value_shape<false, false>;
       break;
     case TypedShape::None:
       break;
@@ -510,7 +530,15 @@ void bind_typed_form(DecodedForm& f) {
     o.addr = f.vars[o.var].addr;
     if (o.addr == 0) f.typed_ready = false;
   }
-  if (f.typed_ready) choose_routines(f);
+  if (f.typed_ready) {
+    choose_routines(f);
+  } else {
+    f.run_let = general_let;
+    f.run_condition = general_condition;
+    f.run_value = general_value;
+  }
+  f.ready[0] = f.ready[1] = 0;
+  f.ready[static_cast<uint8_t>(f.kind)] = f.bound_stamp;
 }
 
 void make_typed_form(const Interp& in, DecodedForm& f) {

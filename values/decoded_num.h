@@ -55,6 +55,7 @@ enum class NOp : uint8_t {
   DivModII,    // \ MOD (arg: the token); a zero divisor or a single result to the general form
   PowSS,       // ^ of two singles
   FuncS,       // fn(top), a single function (begin_quiet_arith first, as the function table)
+  FuncSQ,      // FuncS, then SuppressOverflowMessage = false (the ClearQuiet after it)
   ClearQuiet,  // SuppressOverflowMessage = false
   AssignI,     // store the top integer to the target
   AssignS,     // store the top single
@@ -82,7 +83,9 @@ enum class NOp : uint8_t {
   CmpSV,
   VCmpIK,
   CmpIV,
-  VSubI,  // push vars[var], an integer, made a subscript
+  VSubI,    // push vars[var], an integer, made a subscript
+  VFuncS,   // push fn(vars[var]), a single
+  VFuncSQ,  // the same, then SuppressOverflowMessage = false
 };
 
 struct NumOp {

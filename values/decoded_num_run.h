@@ -316,6 +316,20 @@ template <TypedSink kSink>
           begin_quiet_arith(in);
           *top = o->fn(in, sng(*top)).bits;
           break;
+        case NOp::FuncSQ:
+          begin_quiet_arith(in);
+          *top = o->fn(in, sng(*top)).bits;
+          in.SuppressOverflowMessage = false;
+          break;
+        case NOp::VFuncS:
+          begin_quiet_arith(in);
+          *++top = o->fn(in, sng(load32(ws, o))).bits;
+          break;
+        case NOp::VFuncSQ:
+          begin_quiet_arith(in);
+          *++top = o->fn(in, sng(load32(ws, o))).bits;
+          in.SuppressOverflowMessage = false;
+          break;
         case NOp::ClearQuiet:
           in.SuppressOverflowMessage = false;
           break;

@@ -28,6 +28,27 @@ DecimalDigits make_digits(uint64_t d, int exponent) {
   return dd;
 }
 
+// Two digits at a time: "00" .. "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+// make_digits for a single's seven digits (10^6 <= d < 10^7), the common case.
+DecimalDigits make_seven_digits(uint32_t d, int exponent) {
+  DecimalDigits dd;
+  for (int at = 5; at >= 1; at -= 2, d /= 100)
+    std::memcpy(dd.text + at, &kDigitPairs[d % 100 * 2], 2);
+  dd.text[0] = static_cast<char>('0' + d);
+  dd.length = 7;
+  dd.exponent = exponent;
+  return dd;
+}
+
 Double times_power_of_ten(Double x, int k) {
   if (k > kMaxPowerOfTen) {
     x = double_mul(x, kPowersOfTen[kMaxPowerOfTen]).value;
@@ -139,7 +160,8 @@ bool exact_single_digits(Double magnitude, DecimalDigits& out) {
     d /= 10;
     --k;
   }
-  out = make_digits(d, -k);
+  out = d >= 1000000 && d < 10000000 ? make_seven_digits(static_cast<uint32_t>(d), -k)
+                                     : make_digits(d, -k);
   return true;
 }
 
@@ -223,10 +245,21 @@ std::string_view strip_leading_zeros(std::string_view s) {
 
 // Concatenation through one buffer (string literal + std::string trips a false -Wrestrict in
 // some compilers).
+// The free-format texts are short (at most a sign, 16 digits, a point, 16 zeros or an exponent):
+// they are put together on the stack and made a string once.
 std::string join(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (std::string_view p : parts) out += p;
-  return out;
+  char text[64];
+  size_t length = 0;
+  for (std::string_view p : parts) {
+    if (length + p.size() > sizeof text) {
+      std::string out;
+      for (std::string_view q : parts) out += q;
+      return out;
+    }
+    std::memcpy(text + length, p.data(), p.size());
+    length += p.size();
+  }
+  return std::string(text, length);
 }
 
 }  // namespace
@@ -234,7 +267,9 @@ std::string join(std::initializer_list<std::string_view> parts) {
 std::string format_free(const Number& n) {
   if (n.type == ValueType::Integer) {
     const int v = n.i;
-    return join({v < 0 ? "-" : " ", std::to_string(v < 0 ? -v : v)});
+    char digits[8];
+    const char* end = std::to_chars(digits, digits + sizeof digits, v < 0 ? -v : v).ptr;
+    return join({v < 0 ? "-" : " ", std::string_view(digits, static_cast<size_t>(end - digits))});
   }
   const std::string_view sign = num_sign(n) < 0 ? "-" : " ";
   if (num_sign(n) == 0) return " 0";
@@ -261,7 +296,7 @@ std::string format_free(const Number& n) {
   return join({sign, ".", std::string(static_cast<size_t>(-integer_digits), '0'), digits});
 }
 
-std::string format_field(const Number& n, const UsingField& field, char currency) {
+size_t format_field_to(const Number& n, const UsingField& field, char currency, char* out) {
   const bool negative = num_sign(n) < 0;
   const bool trailing_sign = field.flags & kUsingTrailingSign;
   const char sign = negative ? '-' : (field.flags & kUsingPlusSign) ? '+' : ' ';
@@ -313,8 +348,12 @@ std::string format_field(const Number& n, const UsingField& field, char currency
           static_cast<size_t>(std::to_chars(text, text + sizeof text, v < 0 ? -v : v).ptr - text)));
       digits.append(fraction, '0');
     } else {
-      if (double_compare(magnitude_of(n), kPowersOfTen[16]) >= 0)
-        return join({"%", format_free(n)});
+      if (double_compare(magnitude_of(n), kPowersOfTen[16]) >= 0) {
+        const std::string free = format_free(n);
+        out[0] = '%';
+        std::memcpy(out + 1, free.data(), free.size());
+        return free.size() + 1;
+      }
       const DecimalDigits dd = decimal_digits(magnitude_of(n), precision_of(n.type));
       if (-dd.exponent > fraction) {
         // Divide away the extra digits, rounding half up.
@@ -355,8 +394,10 @@ std::string format_field(const Number& n, const UsingField& field, char currency
   }
   const size_t head = prefix_length + integer_part.size();
   // At most "%", the sign and currency, 255 digits with their commas, the point, 254 digits,
-  // the exponent and a trailing sign.
-  char text[1 + 2 + Digits::kCapacity + Digits::kCapacity / 3 + 1 + Digits::kCapacity + 5];
+  // the exponent and a trailing sign (kFieldTextCapacity).
+  static_assert(kFieldTextCapacity >=
+                1 + 2 + Digits::kCapacity + Digits::kCapacity / 3 + 1 + Digits::kCapacity + 5);
+  char* const text = out;
   size_t length = 0;
   auto put = [&](std::string_view piece) {
     std::memcpy(text + length, piece.data(), piece.size());
@@ -376,7 +417,12 @@ std::string format_field(const Number& n, const UsingField& field, char currency
   }
   if (has_exponent) put(std::string_view(exponent, sizeof exponent));
   if (trailing_sign) text[length++] = sign;
-  return std::string(text, length);
+  return length;
+}
+
+std::string format_field(const Number& n, const UsingField& field, char currency) {
+  char text[kFieldTextCapacity];
+  return std::string(text, format_field_to(n, field, currency, text));
 }
 
 std::string format_hex(uint16_t v) {

@@ -59,6 +59,9 @@ enum UsingFlag : uint8_t {
 // The text of one field; before + after must be below 25 (PRINT USING checks). `currency` is
 // the workspace's currency character ('$', or the backslash for some countries).
 std::string format_field(const Number& n, const UsingField& field, char currency);
+// The same text into `out`, which has room for kFieldTextCapacity bytes; returns its length.
+inline constexpr size_t kFieldTextCapacity = 2048;
+size_t format_field_to(const Number& n, const UsingField& field, char currency, char* out);
 
 // HEX$ and OCT$ digits of a 16-bit pattern, leading zeros dropped ("0" for zero).
 std::string format_hex(uint16_t v);

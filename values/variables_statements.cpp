@@ -12,11 +12,19 @@
 
 namespace tarvic {
 
-void stmt_let(Interp& in) {
-  if (in.DecodeCache && (let_decoded(in) || let_string_decoded(in))) return;
+namespace {
+// The rest of LET, out of line: the numeric form's common path then keeps no registers.
+[[gnu::noinline]] void let_rest(Interp& in) {
+  if (in.DecodeCache && let_string_decoded(in)) return;
   VarRef target = find_var(in);
   Value v = eval_expect_eq(in);
   assign_var(in, target, v);
+}
+}  // namespace
+
+void stmt_let(Interp& in) {
+  if (in.DecodeCache && let_decoded(in)) return;
+  let_rest(in);
 }
 
 void stmt_dim(Interp& in) {

@@ -12,6 +12,7 @@
 
 #include "number_test_util.h"
 #include "values/number_convert.h"
+#include "values/number_text.h"
 
 namespace tarvic {
 namespace {
@@ -60,6 +61,14 @@ TEST(SingleDigits, EveryExponentSampled) {
     expect_same(e << 24);                // the lowest mantissa
     expect_same((e << 24) | 0x7FFFFFu);  // the highest
     for (int i = 0; i < 2000; ++i) expect_same((e << 24) | (rng() & 0x7FFFFFu));
+  }
+}
+
+// Every integer's free format: its sign position and its digits.
+TEST(SingleDigits, EveryIntegerInFreeFormat) {
+  for (int v = -32768; v <= 32767; ++v) {
+    const std::string want = (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v);
+    ASSERT_EQ(format_free(Number::integer(static_cast<int16_t>(v))), want) << v;
   }
 }
 
