@@ -14,6 +14,7 @@
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
+#include "values/decoded_common.h"
 #include "values/decoded_form.h"
 #include "values/eval_arith.h"
 #include "values/eval_level.h"
@@ -33,12 +34,11 @@ namespace {
 
 using namespace eval_ops;
 
-constexpr size_t kMaxDepth = 16;         // values pending at once in a decoded form
-constexpr size_t kMaxForms = 8192;       // forms kept for one program generation
-constexpr size_t kMaxOps = 200;          // operations in one form
-constexpr int kMaxLevels = 40;           // evaluator levels open at once in one form
-constexpr uint32_t kStackReserve = 222;  // stack_check(1)'s room: 2 * 1 + 220
-constexpr uintptr_t kHostMargin = 1u << 16;
+constexpr size_t kMaxDepth = 16;    // values pending at once in a decoded form
+constexpr size_t kMaxForms = 8192;  // forms kept for one program generation
+constexpr size_t kMaxOps = 200;     // operations in one form
+constexpr int kMaxLevels = 40;      // evaluator levels open at once in one form
+using decoded::kStackReserve;
 
 // What the decoder knows of a value's type: Dyn is an integer that may have become a single
 // (integer + - * and the like redo an overflowing result in single precision).
@@ -448,83 +448,21 @@ class Decoder {
 
 // ---- The cache ---------------------------------------------------------------------------
 
-bool constant_current(const Interp& in, uint16_t pos) {
-  return in.Const.code != 0 && static_cast<uint16_t>(pos + 1) == in.Const.after;
-}
+using decoded::constant_current;
 
 // Decodes into f from the reader's position, leaving the reader as it was. False when the text
 // holds something a form does not cover.
 bool decode(Interp& in, DecodedForm& f, DecodedForm::Kind kind) {
-  const uint16_t text_ptr = in.TextPtr, last_fetch = in.LastFetch;
-  const ConstHolder constant = in.Const;
-  f = DecodedForm{};
-  f.kind = kind;
-  f.entry_on_const = constant_current(in, text_ptr);
-  // With the holder's `after` cleared, a constant loaded inside the expression shows; the
-  // reader cannot mistake it (no text position is 0xFFFF).
-  if (!f.entry_on_const) in.Const.after = 0;
-  bool ok = true;
-  try {
-    Decoder d(in, f, !f.entry_on_const);
-    if (kind == DecodedForm::Kind::Let)
-      d.assignment();
-    else
-      d.expression();
-  } catch (const Undecodable&) {
-    ok = false;
-  } catch (const BasicError&) {  // the text raises its error when it is evaluated
-    ok = false;
-  }
-  in.TextPtr = text_ptr;
-  in.LastFetch = last_fetch;
-  in.Const = constant;
-  if (!ok || f.end.text_ptr >= in.SimpleVarStart) return false;
+  if (!decoded::decode_guarded<Decoder, Undecodable>(in, f, kind)) return false;
   make_typed_form(in, f);
   return true;
 }
 
-void reset_cache(DecodedCache& dc, uint32_t generation) {
-  const uint64_t tried = dc.forms.size() + dc.seen;
-  dc.probation = tried != 0 && dc.runs < 4 * tried;
-  for (uint16_t p : dc.used) dc.index[p] = DecodedCache::kUntried;
-  dc.used.clear();
-  dc.forms.clear();
-  dc.seen = dc.runs = 0;
-  dc.generation = generation;
-}
-
 // The form of that kind at pos, made now when it was not tried before; nullptr if none.
 DecodedForm* form_at(Interp& in, uint16_t pos, DecodedForm::Kind kind) {
-  DecodedCache& dc = in.values.decoded;
-  if (dc.generation != in.ProgramGeneration) reset_cache(dc, in.ProgramGeneration);
-  if (dc.index.empty()) dc.index.assign(0x10000, DecodedCache::kUntried);
-  uint32_t& e = dc.index[pos];
-  if (e >= DecodedCache::kFirstForm) {
-    DecodedForm* f = dc.forms[e - DecodedCache::kFirstForm].get();
-    if (f->kind != kind) return nullptr;
-    if (f->stale && !decode(in, *f, kind)) {  // made again in place
-      e = DecodedCache::kUndecodable;
-      return nullptr;
-    }
-    return f;
-  }
-  if (e == DecodedCache::kUndecodable || dc.forms.size() >= kMaxForms) return nullptr;
-  if (e == DecodedCache::kUntried) {
-    dc.used.push_back(pos);
-    if (dc.probation) {
-      e = DecodedCache::kSeen;
-      ++dc.seen;
-      return nullptr;
-    }
-  }
-  std::unique_ptr<DecodedForm, DecodedFormDeleter> f(new DecodedForm);
-  if (!decode(in, *f, kind)) {
-    e = DecodedCache::kUndecodable;
-    return nullptr;
-  }
-  dc.forms.push_back(std::move(f));
-  e = static_cast<uint32_t>(dc.forms.size() - 1 + DecodedCache::kFirstForm);
-  return dc.forms.back().get();
+  return in.values.decoded.at(
+      in.ProgramGeneration, pos, kind, kMaxForms,
+      [&](DecodedForm& f, DecodedForm::Kind k) { return decode(in, f, k); });
 }
 
 // ---- Binding -----------------------------------------------------------------------------
@@ -536,23 +474,8 @@ enum class Bind : uint8_t { Ok, Absent, TypeChanged };
 Bind bind(Interp& in, DecodedForm& f, int skip) {
   for (size_t i = 0; i < f.vars.size(); ++i) {
     DecodedVar& v = f.vars[i];
-    if (v.by_table && in.ws.byte(static_cast<uint16_t>(vfixed::kTypeTable + v.name.first - 'A')) !=
-                          static_cast<uint8_t>(v.type)) {
-      return Bind::TypeChanged;
-    }
-    if (static_cast<int>(i) == skip) continue;
-    if (v.array) {
-      v.addr = find_array(in, v.name);
-      if (v.addr == 0) return Bind::Absent;
-      const uint16_t dims = static_cast<uint16_t>(v.addr + entry_name_size(in, v.addr) + 2);
-      v.dims = in.ws.byte(dims);
-      for (uint32_t k = 0; k < v.dims && k < 4; ++k) {
-        v.sizes[k] = in.ws.word(static_cast<uint16_t>(dims + 1 + 2 * k));
-      }
-      v.first = static_cast<uint16_t>(dims + 1 + 2 * v.dims);
-    } else {
-      v.addr = find_simple_var(in, v.name);
-    }
+    if (decoded::type_changed(in, v)) return Bind::TypeChanged;
+    if (static_cast<int>(i) != skip && !decoded::bind_place(in, v)) return Bind::Absent;
   }
   f.bound_stamp = in.values.var_cache.stamp;
   bind_typed_form(f);
@@ -568,15 +491,8 @@ void forget_form(DecodedForm& f) {
 
 // Room for every level the text evaluator would enter: else the text runs and raises error 7
 // where it does.
-// Out of line, so that its frame address costs its callers no frame pointer.
-[[gnu::noinline]] bool host_room(const ValuesState& v) {
-  auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  return !(v.HostStackBase > here && v.HostStackBase - here > kHostStackBudget - kHostMargin);
-}
-
 bool room(const Interp& in, const DecodedForm& f) {
-  if (uint32_t{in.SP} <= uint32_t{in.StackLimit} + f.need) return false;
-  return in.values.EvalDepth == 0 || host_room(in.values);
+  return decoded::room_for(in, f.need);
 }
 
 // ---- Running -----------------------------------------------------------------------------
@@ -612,22 +528,7 @@ void store(Interp& in, uint16_t addr, const Value& v) {
   }
 }
 
-// A single that holds a whole number of magnitude below 32768 (a loop counter): the integer,
-// which every rounding of the conversion gives. False for anything else (the conversion runs).
-bool exact_small_int(Single s, int16_t& out) {
-  const uint32_t e = s.bits >> 24;
-  if (e == 0) {
-    out = 0;
-    return true;
-  }
-  if (e < 129 || e > 143) return false;  // |value| below 1 or at least 32768
-  const uint32_t m = (s.bits & 0x7FFFFFu) | 0x800000u;
-  const uint32_t shift = 152 - e;  // 9..23 fraction bits
-  if (m & ((1u << shift) - 1)) return false;
-  const int32_t v = static_cast<int32_t>(m >> shift);
-  out = static_cast<int16_t>(s.bits & 0x800000u ? -v : v);
-  return true;
-}
+using decoded::exact_small_int;
 
 // The element the subscripts at top[1-count..0] select (the last one on top), as
 // element_address does with them on the machine stack.
@@ -676,7 +577,7 @@ void run_on(Interp& in, DecodedForm& f, size_t pc, uint16_t target, Value* top, 
         }
         case DOp::Subscript: {
           int16_t i;
-          if (top->type != ValueType::Single || !exact_small_int(top->num.s, i)) {
+          if (top->type != ValueType::Single || !exact_small_int(top->num.s.bits, i)) {
             i = value_to_int(in, *top);
           }
           if (i < 0) raise_error(Err::IllegalFunctionCall);
@@ -849,7 +750,7 @@ enum class Quick : uint8_t { Ready, Undecodable, Slow };
   DecodedForm* f = dc.forms[e - DecodedCache::kFirstForm].get();
   if (f->ready[static_cast<uint8_t>(kind)] != in.values.var_cache.stamp) return Quick::Slow;
   if (uint32_t{in.SP} <= uint32_t{in.StackLimit} + f->need) return Quick::Slow;
-  if (in.values.EvalDepth != 0 && !host_room(in.values)) return Quick::Slow;
+  if (in.values.EvalDepth != 0 && !decoded::host_room(in.values)) return Quick::Slow;
   out = f;
   return Quick::Ready;
 }

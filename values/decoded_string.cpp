@@ -21,6 +21,7 @@
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
+#include "values/decoded_common.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
 #include "values/eval_level.h"
@@ -36,12 +37,10 @@ namespace tarvic {
 
 namespace {
 
-constexpr size_t kMaxDepth = 16;         // values pending at once in a form
-constexpr size_t kMaxForms = 8192;       // forms kept for one program generation
-constexpr size_t kMaxOps = 200;          // operations in one form
-constexpr int kMaxLevels = 40;           // evaluator levels open at once in one form
-constexpr uint32_t kStackReserve = 222;  // stack_check(1)'s room: 2 * 1 + 220
-constexpr uintptr_t kHostMargin = 1u << 16;
+constexpr size_t kMaxDepth = 16;    // values pending at once in a form
+constexpr size_t kMaxForms = 8192;  // forms kept for one program generation
+constexpr size_t kMaxOps = 200;     // operations in one form
+constexpr int kMaxLevels = 40;      // evaluator levels open at once in one form
 
 enum class SOp : uint8_t {
   Var,           // push the string variable vars[var] (absent: the empty descriptor); arg 1:
@@ -112,7 +111,7 @@ struct StringForm {
   uint16_t target_end = 0;  // the first operation after the target's
 };
 
-void StringFormDeleter::operator()(StringForm* f) const {
+void DecodedFormDeleter::operator()(StringForm* f) const {
   std::default_delete<StringForm>()(f);
 }
 
@@ -711,77 +710,16 @@ class Decoder {
 
 // ---- The cache ---------------------------------------------------------------------------
 
-bool constant_current(const Interp& in, uint16_t pos) {
-  return in.Const.code != 0 && static_cast<uint16_t>(pos + 1) == in.Const.after;
-}
+using decoded::constant_current;
 
 bool decode(Interp& in, StringForm& f, StringForm::Kind kind) {
-  const uint16_t text_ptr = in.TextPtr, last_fetch = in.LastFetch;
-  const ConstHolder constant = in.Const;
-  f = StringForm{};
-  f.kind = kind;
-  f.entry_on_const = constant_current(in, text_ptr);
-  // With the holder's `after` cleared, a constant loaded inside the expression shows.
-  if (!f.entry_on_const) in.Const.after = 0;
-  bool ok = true;
-  try {
-    Decoder d(in, f, !f.entry_on_const);
-    if (kind == StringForm::Kind::Let)
-      d.assignment();
-    else
-      d.expression();
-  } catch (const Undecodable&) {
-    ok = false;
-  } catch (const BasicError&) {
-    ok = false;
-  }
-  in.TextPtr = text_ptr;
-  in.LastFetch = last_fetch;
-  in.Const = constant;
-  return ok && f.end.text_ptr < in.SimpleVarStart;
-}
-
-void reset_cache(StringFormCache& dc, uint32_t generation) {
-  const uint64_t tried = dc.forms.size() + dc.seen;
-  dc.probation = tried != 0 && dc.runs < 4 * tried;
-  for (uint16_t p : dc.used) dc.index[p] = StringFormCache::kUntried;
-  dc.used.clear();
-  dc.forms.clear();
-  dc.seen = dc.runs = 0;
-  dc.generation = generation;
+  return decoded::decode_guarded<Decoder, Undecodable>(in, f, kind);
 }
 
 StringForm* form_at(Interp& in, uint16_t pos, StringForm::Kind kind) {
-  StringFormCache& dc = in.values.string_forms;
-  if (dc.generation != in.ProgramGeneration) reset_cache(dc, in.ProgramGeneration);
-  if (dc.index.empty()) dc.index.assign(0x10000, StringFormCache::kUntried);
-  uint32_t& e = dc.index[pos];
-  if (e >= StringFormCache::kFirstForm) {
-    StringForm* f = dc.forms[e - StringFormCache::kFirstForm].get();
-    if (f->kind != kind) return nullptr;
-    if (f->stale && !decode(in, *f, kind)) {
-      e = StringFormCache::kUndecodable;
-      return nullptr;
-    }
-    return f;
-  }
-  if (e == StringFormCache::kUndecodable || dc.forms.size() >= kMaxForms) return nullptr;
-  if (e == StringFormCache::kUntried) {
-    dc.used.push_back(pos);
-    if (dc.probation) {
-      e = StringFormCache::kSeen;
-      ++dc.seen;
-      return nullptr;
-    }
-  }
-  std::unique_ptr<StringForm, StringFormDeleter> f(new StringForm);
-  if (!decode(in, *f, kind)) {
-    e = StringFormCache::kUndecodable;
-    return nullptr;
-  }
-  dc.forms.push_back(std::move(f));
-  e = static_cast<uint32_t>(dc.forms.size() - 1 + StringFormCache::kFirstForm);
-  return dc.forms.back().get();
+  return in.values.string_forms.at(
+      in.ProgramGeneration, pos, kind, kMaxForms,
+      [&](StringForm& f, StringForm::Kind k) { return decode(in, f, k); });
 }
 
 // ---- Binding -----------------------------------------------------------------------------
@@ -789,25 +727,9 @@ StringForm* form_at(Interp& in, uint16_t pos, StringForm::Kind kind) {
 enum class Bind : uint8_t { Ok, Absent, TypeChanged };
 
 Bind bind(Interp& in, StringForm& f) {
-  for (size_t i = 0; i < f.vars.size(); ++i) {
-    SVar& v = f.vars[i];
-    if (v.by_table && in.ws.byte(static_cast<uint16_t>(vfixed::kTypeTable + v.name.first - 'A')) !=
-                          static_cast<uint8_t>(v.type)) {
-      return Bind::TypeChanged;
-    }
-    if (v.check_only) continue;
-    if (v.array) {
-      v.addr = find_array(in, v.name);
-      if (v.addr == 0) return Bind::Absent;
-      const uint16_t dims = static_cast<uint16_t>(v.addr + entry_name_size(in, v.addr) + 2);
-      v.dims = in.ws.byte(dims);
-      for (uint32_t k = 0; k < v.dims && k < 4; ++k) {
-        v.sizes[k] = in.ws.word(static_cast<uint16_t>(dims + 1 + 2 * k));
-      }
-      v.first = static_cast<uint16_t>(dims + 1 + 2 * v.dims);
-    } else {
-      v.addr = find_simple_var(in, v.name);
-    }
+  for (SVar& v : f.vars) {
+    if (decoded::type_changed(in, v)) return Bind::TypeChanged;
+    if (!v.check_only && !decoded::bind_place(in, v)) return Bind::Absent;
   }
   // A simple target must exist: LET creates it from the text.
   if (f.kind == StringForm::Kind::Let && !f.vars[f.target].array && f.vars[f.target].addr == 0) {
@@ -818,15 +740,7 @@ Bind bind(Interp& in, StringForm& f) {
 }
 
 bool room(const Interp& in, const StringForm& f) {
-  if (uint32_t{in.SP} <= uint32_t{in.StackLimit} + kStackReserve + f.peak) return false;
-  const ValuesState& v = in.values;
-  if (v.EvalDepth != 0) {
-    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (v.HostStackBase > here && v.HostStackBase - here > kHostStackBudget - kHostMargin) {
-      return false;
-    }
-  }
-  return true;
+  return decoded::room_for(in, decoded::kStackReserve + f.peak);
 }
 
 // ---- Running -----------------------------------------------------------------------------
@@ -852,22 +766,7 @@ uint16_t element(const Interp& in, const SVar& v, uint8_t count, const Value* to
   });
 }
 
-// A single that holds a whole number of magnitude below 32768 (a loop counter): the integer,
-// which every rounding of the conversion gives. False for anything else.
-bool exact_small_int(uint32_t bits, int16_t& out) {
-  const uint32_t e = bits >> 24;
-  if (e == 0) {
-    out = 0;
-    return true;
-  }
-  if (e < 129 || e > 143) return false;
-  const uint32_t m = (bits & 0x7FFFFFu) | 0x800000u;
-  const uint32_t shift = 152 - e;
-  if (m & ((1u << shift) - 1)) return false;
-  const int32_t v = static_cast<int32_t>(m >> shift);
-  out = static_cast<int16_t>(bits & 0x800000u ? -v : v);
-  return true;
-}
+using decoded::exact_small_int;
 
 // eval_subscript's check, OPTION BASE, and the word read_subscripts stores at `at`.
 inline void store_subscript(Interp& in, Value& top, uint16_t at, int16_t i) {

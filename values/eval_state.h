@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "values/decoded_cache.h"
-#include "values/decoded_string.h"
 #include "values/variable_cache.h"
 
 namespace tarvic {
@@ -49,7 +48,7 @@ struct ValuesState {
   VarCache var_cache;
   // The decoded forms of the program's expressions and assignments (values/decoded_form.h).
   DecodedCache decoded;
-  // The decoded forms of string expressions and assignments (values/decoded_string.h).
+  // The decoded forms of string expressions and assignments (values/decoded_string.cpp).
   StringFormCache string_forms;
 };
 
