@@ -153,7 +153,9 @@ constexpr Case kCases[] = {
      "90 IF D=0 THEN PRINT \"zero\"\n100 IF E<B THEN PRINT \"mixed\"\n110 IF I>J THEN PRINT "
      "\"ij\"\n"
      "120 IF K=L THEN PRINT \"no\" ELSE PRINT \"kl\"\n130 F=(B<C)+(E<=D)+(I<>J): PRINT F\n"
-     "140 G=SQR(B)+SIN(C*10): PRINT G\n150 M=J-K: PRINT M\nRUN\n"},
+     "140 G=SQR(B)+SIN(C*10): PRINT G\n"
+     "145 Y=B*C*10+1: Z=A*A*B-1: X=B+B*0+1: W=B*E/D-1: PRINT Y;Z;X;W\n"
+     "146 M=K*K+K-1: N=I-1+1: L=I+1-1: K=J+1-1: PRINT M;N;L;K\n150 M=J-K: PRINT M\nRUN\n"},
     {"TypedFormsAcrossDeftype",
      "10 A=7/2: B=A*3+1: C=A+B: PRINT A;B;C\n20 IF A>3 THEN PRINT \"gt\"\nRUN\n"
      "DEFINT A-C\nGOTO 10\nDEFDBL A\nGOTO 10\nDEFSNG A-C\nGOTO 10\nRUN\n"},
