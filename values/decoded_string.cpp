@@ -1036,7 +1036,7 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
             StringDesc s = string_at(in, top->desc);
             if (s.len == 0) raise_error(Err::IllegalFunctionCall);
             c = in.ws.byte(s.addr);
-            string_free_temp(in, top->desc);
+            release_temp(in, top->desc);
           } else {
             c = byte_value(in, *top);
           }
@@ -1059,8 +1059,8 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
           uint8_t start = 1;
           top -= 1 + o.arg;
           if (o.arg) start = static_cast<uint8_t>(top->num.i);
-          string_free_temp(in, y);
-          string_free_temp(in, x);
+          release_temp(in, y);
+          release_temp(in, x);
           *top = int_value(instr_position(in, start, string_at(in, x), string_at(in, y)));
           break;
         }

@@ -32,7 +32,7 @@ Value substring(Interp& in, uint16_t desc, uint8_t offset, uint8_t count) {
   uint16_t addr = count ? string_alloc(in, count) : 0;
   StringDesc s = string_at(in, desc);  // read after the allocation: the collector moves bytes
   in.ws.move(addr, static_cast<uint16_t>(s.addr + offset), count);
-  string_free_temp(in, desc);
+  release_temp(in, desc);
   return string_value(string_push_temp(in, StringDesc{count, addr}));
 }
 
@@ -104,7 +104,7 @@ Value fn_mid(Interp& in, FnArgs& a) {
 Value fn_len(Interp& in, FnArgs& a) {
   uint16_t desc = require_string(a.value);
   uint8_t len = len_of(in, desc);
-  string_free_temp(in, desc);
+  release_temp(in, desc);
   return int_value(len);
 }
 
@@ -112,7 +112,7 @@ Value fn_asc(Interp& in, FnArgs& a) {
   uint16_t desc = require_string(a.value);
   StringDesc s = string_at(in, desc);
   if (s.len == 0) raise_error(Err::IllegalFunctionCall);
-  string_free_temp(in, desc);
+  release_temp(in, desc);
   return int_value(in.ws.byte(s.addr));
 }
 
@@ -136,7 +136,7 @@ Value fn_string(Interp& in, FnArgs&) {
     StringDesc s = string_at(in, v.desc);
     if (s.len == 0) raise_error(Err::IllegalFunctionCall);
     c = in.ws.byte(s.addr);
-    string_free_temp(in, v.desc);
+    release_temp(in, v.desc);
   } else {
     c = byte_of(in, v);
   }
@@ -158,15 +158,15 @@ Value fn_instr(Interp& in, FnArgs&) {
   expect_char(in, ',');
   uint16_t y = eval_string(in);
   expect_char(in, ')');
-  string_free_temp(in, y);
-  string_free_temp(in, x);
+  release_temp(in, y);
+  release_temp(in, x);
   return int_value(instr_position(in, start, string_at(in, x), string_at(in, y)));
 }
 
 Value fn_val(Interp& in, FnArgs& a) {
   uint16_t desc = require_string(a.value);
   StringDesc s = string_at(in, desc);
-  string_free_temp(in, desc);
+  release_temp(in, desc);
   if (s.len == 0) return int_value(0);
   const uint8_t* p = in.ws.data() + s.addr;
   size_t n = s.len;
@@ -195,7 +195,7 @@ Value fn_oct(Interp& in, FnArgs& a) {
 
 Value fn_fre(Interp& in, FnArgs& a) {
   if (a.value.is_string()) {
-    string_free_temp(in, a.value.desc);
+    release_temp(in, a.value.desc);
     string_collect(in);
   }
   return number_value(Number::single(int_to_single_wide(in.StringFree - in.ArrayEnd)));
@@ -227,7 +227,7 @@ void stmt_mid(Interp& in) {
   StringDesc xs = string_at(in, x);
   uint8_t count = std::min<uint8_t>(std::min<uint8_t>(n, d.len - p + 1), xs.len);
   in.ws.move(static_cast<uint16_t>(d.addr + p - 1), xs.addr, count);
-  string_free_temp(in, x);
+  release_temp(in, x);
 }
 
 }  // namespace tarvic

@@ -16,15 +16,6 @@ namespace tarvic {
 
 static_assert(vfixed::kBase == fixed::kValuesArea, "the values block of the fixed area");
 
-StringDesc read_desc(const Interp& in, uint16_t desc) {
-  return StringDesc{in.ws.byte(desc), in.ws.word(static_cast<uint16_t>(desc + 1))};
-}
-
-void write_desc(Interp& in, uint16_t desc, StringDesc d) {
-  in.ws.set_byte(desc, d.len);
-  in.ws.set_word(static_cast<uint16_t>(desc + 1), d.addr);
-}
-
 StringDesc string_at(const Interp& in, uint16_t desc) {
   return read_desc(in, desc);
 }
@@ -142,11 +133,9 @@ void string_collect(Interp& in) {
   in.StringFree = static_cast<uint16_t>(boundary);
 }
 
-uint16_t string_alloc(Interp& in, uint16_t n) {
-  if (!gap_has(in, n)) {
-    string_collect(in);
-    if (!gap_has(in, n)) raise_error(Err::OutOfStringSpace);
-  }
+uint16_t string_alloc_collecting(Interp& in, uint16_t n) {
+  string_collect(in);
+  if (!gap_has(in, n)) raise_error(Err::OutOfStringSpace);
   in.StringFree = static_cast<uint16_t>(in.StringFree - n);
   return static_cast<uint16_t>(in.StringFree + 1);
 }
@@ -157,18 +146,6 @@ void ensure_variable_room(Interp& in, uint32_t n) {
   if (!gap_has(in, n)) raise_error(Err::OutOfMemory);
 }
 
-bool is_temp_desc(uint16_t desc) {
-  return desc >= vfixed::kTempSlots && desc < vfixed::kTempSlotsEnd;
-}
-
-uint16_t string_push_temp(Interp& in, StringDesc d) {
-  uint16_t slot = in.values.TempNext;
-  if (slot >= vfixed::kTempSlotsEnd) raise_error(Err::StringFormulaTooComplex);
-  write_desc(in, slot, d);
-  in.values.TempNext = static_cast<uint16_t>(slot + 3);
-  return slot;
-}
-
 uint16_t string_new_temp(Interp& in, uint16_t n) {
   // A slot must be free before the bytes are taken, so that error 16 leaves nothing behind.
   if (in.values.TempNext >= vfixed::kTempSlotsEnd) raise_error(Err::StringFormulaTooComplex);
@@ -177,12 +154,7 @@ uint16_t string_new_temp(Interp& in, uint16_t n) {
 }
 
 void string_free_temp(Interp& in, uint16_t desc) {
-  if (!is_temp_desc(desc) || desc + 3 != in.values.TempNext) return;
-  in.values.TempNext = desc;
-  StringDesc d = read_desc(in, desc);
-  if (d.len != 0 && d.addr == in.StringFree + 1u) {
-    in.StringFree = static_cast<uint16_t>(in.StringFree + d.len);
-  }
+  release_temp(in, desc);
 }
 
 uint16_t string_literal(Interp& in, uint16_t start, uint8_t terminator, uint8_t terminator2) {
@@ -228,8 +200,8 @@ uint16_t string_concat(Interp& in, uint16_t left, uint16_t right) {
   StringDesc l = read_desc(in, left), r = read_desc(in, right);  // after the collection
   in.ws.move(addr, l.addr, l.len);
   in.ws.move(static_cast<uint16_t>(addr + l.len), r.addr, r.len);
-  string_free_temp(in, right);
-  string_free_temp(in, left);
+  release_temp(in, right);
+  release_temp(in, left);
   return string_push_temp(in, StringDesc{static_cast<uint8_t>(total), addr});
 }
 
@@ -248,13 +220,13 @@ void assign_string(Interp& in, uint16_t target_desc, uint16_t value_desc) {
   StringDesc v = read_desc(in, value_desc);
   bool temp = is_temp_desc(value_desc);
   if (v.len == 0) {
-    string_free_temp(in, value_desc);
+    release_temp(in, value_desc);
     write_desc(in, target_desc, StringDesc{0, 0});
     return;
   }
   if (v.addr >= in.ProgramStart && v.addr < in.ArrayEnd) {
     // A literal in the program text (or bytes in the variable areas): shared, not copied.
-    string_free_temp(in, value_desc);
+    release_temp(in, value_desc);
     write_desc(in, target_desc, v);
     return;
   }
@@ -273,7 +245,7 @@ void assign_string(Interp& in, uint16_t target_desc, uint16_t value_desc) {
   uint16_t addr = string_alloc(in, v.len);
   v = read_desc(in, value_desc);  // the collector may have moved the source
   in.ws.move(addr, v.addr, v.len);
-  string_free_temp(in, value_desc);
+  release_temp(in, value_desc);
   write_desc(in, target_desc, StringDesc{v.len, addr});
 }
 

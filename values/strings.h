@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/error.h"
+#include "core/interp.h"
 #include "values/value.h"
 
 namespace tarvic {
@@ -14,13 +16,23 @@ struct Interp;
 inline constexpr uint16_t kMaxStringLength = 255;
 
 // The descriptor at a Workspace address (string_at in eval.h reads the same).
-StringDesc read_desc(const Interp& in, uint16_t desc);
-void write_desc(Interp& in, uint16_t desc, StringDesc d);
+inline StringDesc read_desc(const Interp& in, uint16_t desc) {
+  return StringDesc{in.ws.byte(desc), in.ws.word(static_cast<uint16_t>(desc + 1))};
+}
+inline void write_desc(Interp& in, uint16_t desc, StringDesc d) {
+  in.ws.set_byte(desc, d.len);
+  in.ws.set_word(static_cast<uint16_t>(desc + 1), d.addr);
+}
 
 // Reserves n bytes at the bottom of the string space and returns the address of the first;
 // collects garbage when the gap is short; error 14 "Out of string space" if still no room.
 // Any descriptor read before the call may be stale afterwards (the collector moves bytes).
-uint16_t string_alloc(Interp& in, uint16_t n);
+uint16_t string_alloc_collecting(Interp& in, uint16_t n);
+inline uint16_t string_alloc(Interp& in, uint16_t n) {
+  if (uint32_t{in.ArrayEnd} + n > in.StringFree) return string_alloc_collecting(in, n);
+  in.StringFree = static_cast<uint16_t>(in.StringFree - n);
+  return static_cast<uint16_t>(in.StringFree + 1);
+}
 // Compacts the string space: every live string moves as high as it can go, in the order of
 // their addresses, and StringFree rises to just below the lowest.
 void string_collect(Interp& in);
@@ -28,10 +40,28 @@ void string_collect(Interp& in);
 // is short, then error 7 "Out of memory".
 void ensure_variable_room(Interp& in, uint32_t n);
 
-bool is_temp_desc(uint16_t desc);
+inline bool is_temp_desc(uint16_t desc) {
+  return desc >= vfixed::kTempSlots && desc < vfixed::kTempSlotsEnd;
+}
 // Puts d in the next temporary slot and returns the slot's address; error 16 "String formula
 // too complex" when all ten are in use.
-uint16_t string_push_temp(Interp& in, StringDesc d);
+inline uint16_t string_push_temp(Interp& in, StringDesc d) {
+  uint16_t slot = in.values.TempNext;
+  if (slot >= vfixed::kTempSlotsEnd) raise_error(Err::StringFormulaTooComplex);
+  write_desc(in, slot, d);
+  in.values.TempNext = static_cast<uint16_t>(slot + 3);
+  return slot;
+}
+// string_free_temp (eval.h) inline: the most recent temporary popped, its bytes given back
+// when they are the lowest in string space; any other descriptor left alone.
+inline void release_temp(Interp& in, uint16_t desc) {
+  if (!is_temp_desc(desc) || desc + 3 != in.values.TempNext) return;
+  in.values.TempNext = desc;
+  StringDesc d = read_desc(in, desc);
+  if (d.len != 0 && d.addr == in.StringFree + 1u) {
+    in.StringFree = static_cast<uint16_t>(in.StringFree + d.len);
+  }
+}
 // Allocates n bytes and returns a new temporary naming them (the caller fills them in).
 uint16_t string_new_temp(Interp& in, uint16_t n);
 // A temporary for the text from `start` up to (not including) the first 0 byte or terminator;

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,87 @@ TEST(DecodedStrings, BenchPrograms) {
     BothRuns r = run_both(text + "RUN\n");
     EXPECT_EQ(r.decoded.out, r.text.out);
   }
+}
+
+// Random string expressions: a program of generated assignments, each printed, run with the forms
+// and with --no-decode. The grammar covers every form (and some it declines), with subscripts,
+// counts and codes that are sometimes out of range, so that errors come from every operation.
+TEST(DecodedStrings, GeneratedExpressions) {
+  std::mt19937 rng(1234);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::function<std::string(int)> str_expr, num_expr;
+  num_expr = [&](int depth) -> std::string {
+    switch (depth > 2 ? pick(3) : pick(7)) {
+      case 0:
+        return std::to_string(pick(12));
+      case 1:
+        return "I";
+      case 2:
+        return "K%";
+      case 3:
+        return "LEN(" + str_expr(depth + 1) + ")";
+      case 4:
+        return "(I+" + std::to_string(pick(5)) + ") MOD 7";
+      case 5:
+        return "ASC(" + str_expr(depth + 1) + "+\"A\")-60";
+      default:
+        return "INSTR(" + str_expr(depth + 1) + ",\"B\")";
+    }
+  };
+  str_expr = [&](int depth) -> std::string {
+    switch (depth > 3 ? pick(4) : pick(14)) {
+      case 0:
+        return "A$";
+      case 1:
+        return "\"" + std::string(1 + pick(4), static_cast<char>('A' + pick(4))) + "\"";
+      case 2:
+        return "W$(" + num_expr(depth + 1) + ")";
+      case 3:
+        return "Z$";
+      case 4:
+        return "LEFT$(" + str_expr(depth + 1) + "," + num_expr(depth + 1) + ")";
+      case 5:
+        return "RIGHT$(" + str_expr(depth + 1) + "," + num_expr(depth + 1) + ")";
+      case 6:
+        return "MID$(" + str_expr(depth + 1) + "," + num_expr(depth + 1) +
+               (pick(2) ? "," + num_expr(depth + 1) : std::string()) + ")";
+      case 7:
+        return "CHR$(65+" + num_expr(depth + 1) + ")";
+      case 8:
+        return str_expr(depth + 1) + "+" + str_expr(depth + 1);
+      case 9:
+        return "(" + str_expr(depth + 1) + ")";
+      case 10:
+        return "STR$(" + num_expr(depth + 1) + ")";
+      case 11:
+        return "STRING$(" + num_expr(depth + 1) + "," + (pick(2) ? str_expr(depth + 1) : "66") +
+               ")";
+      case 12:
+        return "SPACE$(" + num_expr(depth + 1) + ")";
+      default:
+        return "HEX$(" + num_expr(depth + 1) + ")+OCT$(" + num_expr(depth + 1) + ")";
+    }
+  };
+  std::string program =
+      "10 ON ERROR GOTO 8000: DIM W$(12): A$=\"HELLO\": K%=3\n"
+      "20 FOR I=0 TO 12: W$(I)=CHR$(65+I)+STRING$(I,97+I): NEXT\n"
+      "30 FOR I=1 TO 3\n";
+  int line = 40;
+  for (int n = 0; n < 150; ++n, line += 10) {
+    std::string e = str_expr(0);
+    while (e.size() > 150) e = str_expr(0);
+    if (pick(4) == 0) e = e + (pick(2) ? "=" : "<") + str_expr(1);
+    std::string target = pick(3) == 0 ? "W$(" + std::to_string(pick(13)) + ")" : "Z$";
+    if (e.find('=') != std::string::npos || e.find('<') != std::string::npos) target = "R";
+    program += std::to_string(line) + " " + target + "=" + e + ": PRINT " + target + "\n";
+  }
+  program += std::to_string(line) +
+             " NEXT: GOSUB 9000: END\n"
+             "8000 PRINT \"err\";ERR;ERL: RESUME NEXT\nRUN\n";
+  BothRuns r = run_both(std::string(kChecksum) + program);
+  EXPECT_EQ(r.decoded.status, r.text.status);
+  EXPECT_EQ(r.decoded.out, r.text.out);
+  EXPECT_EQ(r.decoded.err, r.text.err);
 }
 
 }  // namespace
