@@ -59,6 +59,11 @@ void upgrade_jump(Interp& in, StatementHandler h, DecodedRun run) {
   if (s && fetched_pointer(s->fetch)) s->run = run;
 }
 
+// RETURN to the middle of a statement (after ON ... GOSUB's line reference): on at its end.
+[[gnu::noinline]] void return_inside(Interp& in, uint16_t back) {
+  in.TextPtr = statement_end_after(in, back);
+}
+
 // RETURN alone's own run, for the common frame: a GOSUB frame on top of the stack with no trap
 // entry, and no constant ending where RETURN's fetch stopped (then the text path reads a line
 // reference from it). Anything else goes to stmt_return.
@@ -71,10 +76,13 @@ void run_return_form(Interp& in, const DecodedStatement& d) {
       static_cast<uint16_t>(head >> 16) != 0 ||
       (in.Const.code != 0 && static_cast<uint16_t>(t + 1) == in.Const.after)) [[unlikely]]
     return run_entered(in, d);
-  in.TextPtr = in.LastFetch = t;
+  in.LastFetch = t;
   in.SP = static_cast<uint16_t>(p + frame::kGosubSize);
   in.CurrentLine = static_cast<uint16_t>(head >> 32);
-  in.TextPtr = statement_end_after(in, static_cast<uint16_t>(head >> 48));
+  const uint16_t back = static_cast<uint16_t>(head >> 48);
+  if (!is_statement_end(in.ws.byte(back))) [[unlikely]]
+    return return_inside(in, back);
+  in.TextPtr = back;
 }
 
 }  // namespace

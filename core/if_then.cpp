@@ -6,6 +6,7 @@
 #include "core/keywords.h"
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
+#include "values/decoded_expr.h"
 #include "values/eval.h"
 
 namespace tarvic {
@@ -91,6 +92,13 @@ uint16_t find_else(const Interp& in, uint16_t p, bool& found) {
 
 void run_if_form(Interp& in, const DecodedStatement& d);
 
+// IF's condition: from its decoded form when it has one, else from the text.
+[[gnu::always_inline]] inline bool condition(Interp& in) {
+  bool truth;
+  if (condition_decoded(in, truth)) return truth;
+  return is_nonzero(eval_number(in));
+}
+
 // Gives the loop's form of this IF (its fetch the one after IF, on the condition's first byte,
 // with no constant) the run below, once its true branch has a form b. token is its THEN or
 // GOTO, where the condition left the reader.
@@ -163,7 +171,7 @@ void run_if_form(Interp& in, const DecodedStatement& d) {
     return run_if_entered(in, d);
   if (d.line_start) in.CurrentLine = d.line;
   in.TextPtr = in.LastFetch = o.name;
-  const bool truth = is_nonzero(eval_number(in));
+  const bool truth = condition(in);
   const uint16_t t = o.after;
   if (in.TextPtr != t || (in.Const.code != 0 && static_cast<uint16_t>(t + 1) == in.Const.after))
       [[unlikely]]
@@ -184,7 +192,7 @@ void run_if_form(Interp& in, const DecodedStatement& d) {
 }  // namespace
 
 void stmt_if(Interp& in) {
-  if_branch(in, is_nonzero(eval_number(in)));
+  if_branch(in, condition(in));
 }
 
 void stmt_else(Interp& in) {
