@@ -12,6 +12,7 @@
 
 #include "frontend/ansi_screen.h"
 #include "frontend/compose.h"
+#include "frontend/host_library.h"
 #include "frontend/key_decoder.h"
 #include "frontend/screen_text.h"
 #include "frontend/sixel_picture.h"
@@ -184,7 +185,8 @@ class TerminalFrontend final : public Frontend {
     last_graphics_ = now;
     if (!sixel_asked_) {
       sixel_asked_ = true;
-      sixel_ = ask_for_sixels();
+      // Without the sixel library the text is shown, as for a terminal without sixels.
+      sixel_ = sixel_library() != nullptr && ask_for_sixels();
     }
     if (!sixel_) {
       TextFrame f = shown_text_frame(m);
