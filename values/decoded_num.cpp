@@ -31,14 +31,13 @@ struct NotCovered {};
 
 class Translator {
  public:
-  Translator(const Interp& in, DecodedForm& f) : in_(in), f_(f) {}
+  Translator(const Interp&, DecodedForm& f) : f_(f) {}
 
   void run() {
     for (size_t pc = 0; pc < f_.ops.size(); ++pc) op(f_.ops[pc], static_cast<uint16_t>(pc));
   }
 
  private:
-  const Interp& in_;
   DecodedForm& f_;
   bool sng_[kMaxTyped + 1] = {};  // the pending values' types: single, else integer
   int depth_ = 0;
