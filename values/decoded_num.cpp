@@ -308,6 +308,31 @@ void fuse(std::vector<NumOp>& ops) {
   ops = std::move(out);
 }
 
+// A variable (or a variable and its first operation), two or more operations by constants or
+// variables, the assignment.
+TypedShape chain_of(const std::vector<NumOp>& ops) {
+  if (ops.size() < 3) return TypedShape::None;
+  const NOp first = ops.front().code, last = ops.back().code;
+  bool single;
+  if (first == NOp::VarS || within(first, NOp::VAddSK, NOp::VDivSK)) {
+    single = true;
+  } else if (first == NOp::VarI || within(first, NOp::VAddIK, NOp::VMulIK)) {
+    single = false;
+  } else {
+    return TypedShape::None;
+  }
+  if (last != (single ? NOp::AssignS : NOp::AssignI)) return TypedShape::None;
+  if (ops.size() == 3 && (first == NOp::VarS || first == NOp::VarI)) return TypedShape::None;
+  for (size_t i = 1; i + 1 < ops.size(); ++i) {
+    const NOp c = ops[i].code;
+    const bool step = single
+                          ? within(c, NOp::AddSK, NOp::DivSK) || within(c, NOp::AddSV, NOp::DivSV)
+                          : within(c, NOp::AddIK, NOp::MulIK) || within(c, NOp::AddIV, NOp::MulIV);
+    if (!step) return TypedShape::None;
+  }
+  return single ? TypedShape::LetChainS : TypedShape::LetChainI;
+}
+
 TypedShape shape_of(const std::vector<NumOp>& ops) {
   const auto is = [&](std::initializer_list<std::pair<NOp, NOp>> pattern) {
     if (ops.size() != pattern.size()) return false;
@@ -325,6 +350,7 @@ TypedShape shape_of(const std::vector<NumOp>& ops) {
   if (is({{NOp::VarI, NOp::VarI}, {NOp::AddIV, NOp::MulIV}, {NOp::AssignI, NOp::AssignI}})) {
     return TypedShape::LetIV;
   }
+  if (const TypedShape chain = chain_of(ops); chain != TypedShape::None) return chain;
   if (is({{NOp::VCmpSK, NOp::VCmpSK}, {NOp::EndI, NOp::EndI}})) return TypedShape::CondSK;
   if (is({{NOp::VarS, NOp::VarS}, {NOp::CmpSV, NOp::CmpSV}, {NOp::EndI, NOp::EndI}})) {
     return TypedShape::CondSV;
@@ -450,6 +476,78 @@ void value_shape(Interp& in, DecodedForm& f, Value& out) {
   restore_end(in, f.end);
 }
 
+// One host step of a chain: op 0..3 for + - * /.
+[[gnu::always_inline]] inline bool host_step(unsigned op, Single& acc, Single b) {
+  switch (op) {
+    case 0:
+      return host_add(acc, b, acc);
+    case 1:
+      return host_sub(acc, b, acc);
+    case 2:
+      return host_mul(acc, b, acc);
+    default:
+      return host_div(acc, b, acc);
+  }
+}
+
+void let_single_chain(Interp& in, DecodedForm& f, uint16_t target) {
+  const NumOp* o = f.num.data();
+  uint8_t* const ws = in.ws.data();
+  Single acc = sng(load32(ws, o));
+  if (o->code != NOp::VarS &&
+      !host_step(static_cast<unsigned>(o->code) - static_cast<unsigned>(NOp::VAddSK), acc,
+                 sng(o->k))) {
+    return let_loop(in, f, target);
+  }
+  for (++o; o->code != NOp::AssignS; ++o) {
+    const bool var = o->code >= NOp::AddSV;
+    const unsigned op =
+        static_cast<unsigned>(o->code) - static_cast<unsigned>(var ? NOp::AddSV : NOp::AddSK);
+    if (!host_step(op, acc, sng(var ? load32(ws, o) : o->k))) [[unlikely]]
+      return let_loop(in, f, target);
+  }
+  std::memcpy(ws + target, &acc.bits, 4);
+  restore_end(in, f.end);
+}
+
+// One integer step: op 0..2 for + - *; false where the loop must hand the result over.
+[[gnu::always_inline]] inline bool int_step(unsigned op, int32_t& acc, int32_t b) {
+  switch (op) {
+    case 0:
+      acc += b;
+      break;
+    case 1:
+      if (b == -32768) return false;
+      acc -= b;
+      break;
+    default:
+      acc *= b;
+      break;
+  }
+  return fits(acc);
+}
+
+void let_integer_chain(Interp& in, DecodedForm& f, uint16_t target) {
+  const NumOp* o = f.num.data();
+  uint8_t* const ws = in.ws.data();
+  int32_t acc = load16(ws, o);
+  if (o->code != NOp::VarI &&
+      !int_step(static_cast<unsigned>(o->code) - static_cast<unsigned>(NOp::VAddIK), acc,
+                static_cast<int32_t>(o->k))) {
+    return let_loop(in, f, target);
+  }
+  for (++o; o->code != NOp::AssignI; ++o) {
+    const bool var = o->code >= NOp::AddIV;
+    const unsigned op =
+        static_cast<unsigned>(o->code) - static_cast<unsigned>(var ? NOp::AddIV : NOp::AddIK);
+    if (!int_step(op, acc, var ? load16(ws, o) : static_cast<int32_t>(o->k))) [[unlikely]]
+      return let_loop(in, f, target);
+  }
+  const int16_t i = static_cast<int16_t>(acc);
+  std::memcpy(ws + target, &i, 2);
+  restore_end(in, f.end);
+}
+
 template <bool kConstant>
 TypedLet let_single_for(NOp code) {
   switch (code) {
@@ -498,6 +596,12 @@ void choose_routines(DecodedForm& f) {
       break;
     case TypedShape::LetIV:
       f.run_let = let_integer_for<false>(o[1].code);
+      break;
+    case TypedShape::LetChainS:
+      f.run_let = let_single_chain;
+      break;
+    case TypedShape::LetChainI:
+      f.run_let = let_integer_chain;
       break;
     case TypedShape::CondSK:
       f.run_condition = condition_shape<true, true>;

@@ -101,8 +101,9 @@ struct NumOp {
   SingleFunction fn = nullptr;
 };
 
-// The shortest typed forms, run without the loop (values/decoded_num_run.h): an assignment of
-// a variable and a constant or another variable under + - * /, and a comparison of the same.
+// The shortest typed forms, run without the loop (values/decoded_num.cpp): an assignment of a
+// variable and a constant or another variable under + - * /, a chain of such operations
+// assigned, and a comparison of a variable with a constant or a variable.
 enum class TypedShape : uint8_t {
   None,
   LetSK,
@@ -112,7 +113,9 @@ enum class TypedShape : uint8_t {
   CondSK,
   CondSV,
   CondIK,
-  CondIV
+  CondIV,
+  LetChainS,  // a variable, then + - * / by constants and variables, assigned (singles)
+  LetChainI,  // the same with + - * (integers)
 };
 
 struct DecodedForm;

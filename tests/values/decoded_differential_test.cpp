@@ -142,6 +142,20 @@ constexpr Case kCases[] = {
      "140 PRINT \"q\";Q: END\n200 PRINT \"E\";ERR;ERL: RESUME NEXT\nRUN\nNEW\n"
      "10 X=1E38*10+1: Y=1/0*2: Z=EXP(100)+EXP(100)*2: W=2^200*1: PRINT X;Y;Z;W\n"
      "20 V=SIN(1E38*10)*2: U=-1/0+1: PRINT V;U\nRUN\n"},
+    // The shortest forms run by routines of their own, and each way they leave the work to the
+    // loop: a host result refused (tiny and huge singles, the mantissa of all ones), a fault, an
+    // integer result outside the integers, zeros and mixed signs compared.
+    {"TypedShapesAndTheirFallbacks",
+     "10 DEFINT I-N: A=1E-38: B=3: C=1E38: D=0: E=-2: I=32767: J=-32768: K=3: L=0\n"
+     "20 X=A*1E-2: Y=A+B: Z=C*10: W=B/D: V=C+C: U=B-E: T=16777215: S=T+1: R=T-0.5\n"
+     "30 PRINT X;Y;Z;W;V;U;S;R\n40 M=K+K: M=M*K: M=M-K: PRINT M\n50 N!=I+K: PRINT N!\n"
+     "60 P=A/B: Q=B/A: PRINT P;Q\n70 IF D<B THEN PRINT \"lt\"\n80 IF E>D THEN PRINT \"no\"\n"
+     "90 IF D=0 THEN PRINT \"zero\"\n100 IF E<B THEN PRINT \"mixed\"\n110 IF I>J THEN PRINT "
+     "\"ij\"\n"
+     "120 IF K=L THEN PRINT \"no\" ELSE PRINT \"kl\"\n130 F=(B<C)+(E<=D)+(I<>J): PRINT F\n"
+     "140 G=SQR(B)+SIN(C*10): PRINT G\n"
+     "145 Y=B*C*10+1: Z=A*A*B-1: X=B+B*0+1: W=B*E/D-1: PRINT Y;Z;X;W\n"
+     "146 M=K*K+K-1: N=I-1+1: L=I+1-1: K=J+1-1: PRINT M;N;L;K\n150 M=J-K: PRINT M\nRUN\n"},
     {"TypedFormsAcrossDeftype",
      "10 A=7/2: B=A*3+1: C=A+B: PRINT A;B;C\n20 IF A>3 THEN PRINT \"gt\"\nRUN\n"
      "DEFINT A-C\nGOTO 10\nDEFDBL A\nGOTO 10\nDEFSNG A-C\nGOTO 10\nRUN\n"},
