@@ -2,10 +2,12 @@
 // share in making, binding and running a form: the decoding guard that leaves the reader as it
 // was, a name's binding, the machine-stack check and the whole-number test of subscripts.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "core/error.h"
 #include "core/interp.h"
+#include "core/text_reader.h"
 #include "values/eval_level.h"
 #include "values/variables.h"
 
@@ -48,6 +50,23 @@ bool decode_guarded(Interp& in, Form& f, typename Form::Kind kind) {
   in.LastFetch = last_fetch;
   in.Const = constant;
   return ok && f.end.text_ptr < in.SimpleVarStart;
+}
+
+// After parse_var_name: the type came from TypeTable unless a suffix ends the name. The byte
+// before the one the reader returned last, blanks passed, is the suffix or the name's last.
+inline bool typed_by_table(const Interp& in) {
+  for (int32_t p = in.LastFetch - 1; p >= 0; --p) {
+    uint8_t b = in.ws.byte(static_cast<uint16_t>(p));
+    if (is_blank(b)) continue;
+    return !(b == '%' || b == '!' || b == '#' || b == '$');
+  }
+  return true;
+}
+
+// Two names of one form's variables are the same variable (its type included).
+inline bool same_name(const VarName& a, const VarName& b) {
+  return a.type == b.type && a.first == b.first && a.second == b.second &&
+         a.extra_count == b.extra_count && std::equal(a.extra, a.extra + a.extra_count, b.extra);
 }
 
 // A name without a suffix takes its type from TypeTable: changed since the form was made?

@@ -204,24 +204,13 @@ class Decoder {
     quiet_ = Quiet::Clear;
   }
 
-  // After parse_var_name: the type came from TypeTable unless a suffix ends the name. The byte
-  // before the one the reader returned last, blanks passed, is the suffix or the name's last.
-  bool typed_by_table() const {
-    for (int32_t p = in_.LastFetch - 1; p >= 0; --p) {
-      uint8_t b = in_.ws.byte(static_cast<uint16_t>(p));
-      if (is_blank(b)) continue;
-      return !(b == '%' || b == '!' || b == '#' || b == '$');
-    }
-    return true;
-  }
+  bool typed_by_table() const { return decoded::typed_by_table(in_); }
 
   uint16_t var_index(const VarName& n, bool by_table, bool array) {
     if (n.type == ValueType::String) throw Undecodable{};
     for (size_t i = 0; i < f_.vars.size(); ++i) {
       const DecodedVar& v = f_.vars[i];
-      if (v.array == array && v.type == n.type && v.name.first == n.first &&
-          v.name.second == n.second && v.name.extra_count == n.extra_count &&
-          std::equal(n.extra, n.extra + n.extra_count, v.name.extra)) {
+      if (v.array == array && decoded::same_name(v.name, n)) {
         return static_cast<uint16_t>(i);
       }
     }

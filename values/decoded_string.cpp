@@ -237,22 +237,12 @@ class Decoder {
     next_char(in_);
   }
 
-  // After parse_var_name: the type came from TypeTable unless a suffix ends the name.
-  bool typed_by_table() const {
-    for (int32_t p = in_.LastFetch - 1; p >= 0; --p) {
-      uint8_t b = in_.ws.byte(static_cast<uint16_t>(p));
-      if (is_blank(b)) continue;
-      return !(b == '%' || b == '!' || b == '#' || b == '$');
-    }
-    return true;
-  }
+  bool typed_by_table() const { return decoded::typed_by_table(in_); }
 
   uint16_t var_index(const VarName& n, bool by_table, bool array, bool check_only) {
     for (size_t i = 0; i < f_.vars.size(); ++i) {
       SVar& v = f_.vars[i];
-      if (v.array == array && v.type == n.type && v.name.first == n.first &&
-          v.name.second == n.second && v.name.extra_count == n.extra_count &&
-          std::equal(n.extra, n.extra + n.extra_count, v.name.extra)) {
+      if (v.array == array && decoded::same_name(v.name, n)) {
         v.check_only = v.check_only && check_only;
         v.by_table = v.by_table || by_table;
         return static_cast<uint16_t>(i);
