@@ -22,6 +22,7 @@
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "values/decoded_common.h"
+#include "values/decoded_form.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
 #include "values/eval_level.h"
@@ -72,16 +73,10 @@ enum class SOp : uint8_t {
   End,
 };
 
-struct SVar {
-  uint16_t addr = 0;  // bound: a simple variable's value address (0: absent), an array's entry
-  ValueType type = ValueType::String;
-  bool by_table = false;  // no suffix: the type comes from TypeTable
-  bool array = false;
-  bool check_only = false;  // a name inside a numeric argument: only its type is checked
-  uint8_t dims = 0;         // an array's shape, read when it is bound
-  uint16_t sizes[4] = {};
-  uint16_t first = 0;
-  VarName name;
+// A name the form reads or assigns: as a numeric form's, and a name inside a numeric argument
+// whose type alone is checked.
+struct SVar : DecodedVar {
+  bool check_only = false;
 };
 
 struct Op {
