@@ -88,6 +88,8 @@ struct DecodedOperands {
   // branch's fetches leave the reader, and `branch` the branch's handler (none: a jump).
   bool has_else = false;
   StatementHandler branch = nullptr;
+  // LET: its assignment's form (values/decoded_expr.cpp), made under the statement's generation.
+  const void* payload = nullptr;
 };
 
 // A statement as the loop dispatches it: how it runs (`run`), its handler, and where the

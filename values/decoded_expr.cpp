@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/decoded_run.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
@@ -22,6 +23,7 @@
 #include "values/math_functions.h"
 #include "values/number_convert.h"
 #include "values/number_text.h"
+#include "values/statements.h"
 #include "values/variables.h"
 
 namespace tarvic {
@@ -804,10 +806,45 @@ bool condition_decoded(Interp& in, bool& truth) {
   return true;
 }
 
+namespace {
+
+// A LET's statement form once its assignment's form is known: the form run at once, without
+// the handler's look-up by text position. Where the form is not ready (a new stamp, a short
+// stack), or the line's entry has more to do, the statement runs as its plain run would.
+void run_let_statement(Interp& in, const DecodedStatement& d) {
+  auto* f = static_cast<DecodedForm*>(const_cast<void*>(d.ops.payload));
+  if (!plain_entry(in, d) || in.values.FnDepth != 0 ||
+      f->ready[static_cast<uint8_t>(DecodedForm::Kind::Let)] != in.values.var_cache.stamp ||
+      uint32_t{in.SP} <= uint32_t{in.StackLimit} + f->need ||
+      (in.values.EvalDepth != 0 && !decoded::host_room(in.values))) [[unlikely]] {
+    return run_entered(in, d);
+  }
+  if (d.line_start) in.CurrentLine = d.line;
+  in.TextPtr = d.fetch.text_ptr;
+  in.LastFetch = d.fetch.last_fetch;
+  enter(in, *f);
+  f->run_let(in, *f, f->vars[f->target].addr);
+}
+
+// Gives the loop's form of this LET the run above, the first time its form is ready: only a
+// statement of its own (not IF's branch) whose fetch read no constant and left the reader on
+// the form's text.
+[[gnu::noinline]] void upgrade_let(Interp& in, DecodedForm& f, uint16_t pos) {
+  f.statement_tried = true;
+  DecodedStatement* s = own_form(in, stmt_let);
+  if (!s || s->fetch.has_constant || s->fetch.text_ptr != pos || s->ops.payload) return;
+  s->ops.payload = &f;
+  s->run = run_let_statement;
+}
+
+}  // namespace
+
 bool let_decoded(Interp& in) {
   DecodedForm* f = nullptr;
   switch (quick_form(in, in.TextPtr, DecodedForm::Kind::Let, f)) {
     case Quick::Ready:
+      if (!f->statement_tried) [[unlikely]]
+        upgrade_let(in, *f, in.TextPtr);
       enter(in, *f);
       f->run_let(in, *f, f->vars[f->target].addr);
       return true;

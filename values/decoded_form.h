@@ -95,6 +95,8 @@ struct DecodedForm {
   TypedLet run_let = nullptr;
   TypedCondition run_condition = nullptr;
   TypedValue run_value = nullptr;
+  // The LET statement whose form this is was given a run straight to it (or could not be).
+  bool statement_tried = false;
 };
 
 // Where the text evaluator returns: the holder copied whole when the form's end has one.
