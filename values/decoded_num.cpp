@@ -197,7 +197,10 @@ class Translator {
         sng_[depth_] = false;
         return;
       case DOp::IntOp:
+        // The right operand is an integer once converted: a hand-over at the operation itself
+        // (MOD or \ by 0, -32768 \ -1) must give it to the general form as one.
         if (top_sng()) emit(NOp::ToIntS);
+        sng_[depth_] = false;
         emit(o.arg == tok::Mod || o.arg == tok::IntDivide ? NOp::DivModII : NOp::LogicII, o.arg);
         --depth_;
         sng_[depth_] = false;

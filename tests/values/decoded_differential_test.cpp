@@ -156,6 +156,11 @@ constexpr Case kCases[] = {
      "140 G=SQR(B)+SIN(C*10): PRINT G\n"
      "145 Y=B*C*10+1: Z=A*A*B-1: X=B+B*0+1: W=B*E/D-1: PRINT Y;Z;X;W\n"
      "146 M=K*K+K-1: N=I-1+1: L=I+1-1: K=J+1-1: PRINT M;N;L;K\n150 M=J-K: PRINT M\nRUN\n"},
+    // \ and MOD whose right operand was a single, handed to the general form at the operation
+    // itself (by 0, -32768 \ -1): the converted operand goes on as an integer.
+    {"TypedIntegerDivisionHandOver",
+     "10 E!=0.5: F=0.4: G=-1.2\n20 FOR I=0 TO 2: K=-32768\\-E!: L=7 MOD F: M=5\\F: "
+     "N=-32768 MOD G: PRINT I;K;L;M;N: NEXT\nRUN\n"},
     {"TypedFormsAcrossDeftype",
      "10 A=7/2: B=A*3+1: C=A+B: PRINT A;B;C\n20 IF A>3 THEN PRINT \"gt\"\nRUN\n"
      "DEFINT A-C\nGOTO 10\nDEFDBL A\nGOTO 10\nDEFSNG A-C\nGOTO 10\nRUN\n"},
