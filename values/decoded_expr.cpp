@@ -727,6 +727,13 @@ namespace {
 // machine stack. Undecodable tells that the text must run; Slow goes the slow way, which decides.
 enum class Quick : uint8_t { Ready, Undecodable, Slow };
 
+// A bound form that runs now: ready under the variables' stamp for its kind, with room on
+// both stacks.
+[[gnu::always_inline]] inline bool runs_now(const Interp& in, const DecodedForm& f,
+                                            DecodedForm::Kind kind) {
+  return f.ready[static_cast<uint8_t>(kind)] == in.values.var_cache.stamp && room(in, f);
+}
+
 [[gnu::always_inline]] inline Quick quick_form(Interp& in, uint16_t pos, DecodedForm::Kind kind,
                                                DecodedForm*& out) {
   const DecodedCache& dc = in.values.decoded;
@@ -739,9 +746,7 @@ enum class Quick : uint8_t { Ready, Undecodable, Slow };
     return e == DecodedCache::kUndecodable ? Quick::Undecodable : Quick::Slow;
   }
   DecodedForm* f = dc.forms[e - DecodedCache::kFirstForm].get();
-  if (f->ready[static_cast<uint8_t>(kind)] != in.values.var_cache.stamp) return Quick::Slow;
-  if (uint32_t{in.SP} <= uint32_t{in.StackLimit} + f->need) return Quick::Slow;
-  if (in.values.EvalDepth != 0 && !decoded::host_room(in.values)) return Quick::Slow;
+  if (!runs_now(in, *f, kind)) return Quick::Slow;
   out = f;
   return Quick::Ready;
 }
@@ -813,10 +818,8 @@ namespace {
 // stack), or the line's entry has more to do, the statement runs as its plain run would.
 void run_let_statement(Interp& in, const DecodedStatement& d) {
   auto* f = static_cast<DecodedForm*>(const_cast<void*>(d.ops.payload));
-  if (!plain_entry(in, d) || in.values.FnDepth != 0 ||
-      f->ready[static_cast<uint8_t>(DecodedForm::Kind::Let)] != in.values.var_cache.stamp ||
-      uint32_t{in.SP} <= uint32_t{in.StackLimit} + f->need ||
-      (in.values.EvalDepth != 0 && !decoded::host_room(in.values))) [[unlikely]] {
+  if (!plain_entry(in, d) || in.values.FnDepth != 0 || !runs_now(in, *f, DecodedForm::Kind::Let))
+      [[unlikely]] {
     return run_entered(in, d);
   }
   if (d.line_start) in.CurrentLine = d.line;
