@@ -3,6 +3,7 @@
 #include "core/control_flow.h"
 #include "core/decoded_run.h"
 #include "core/error.h"
+#include "core/if_run.h"
 #include "core/keywords.h"
 #include "core/statement_loop.h"
 #include "core/text_reader.h"
@@ -90,8 +91,6 @@ uint16_t find_else(const Interp& in, uint16_t p, bool& found) {
   return n;
 }
 
-void run_if_form(Interp& in, const DecodedStatement& d);
-
 // IF's condition: from its decoded form when it has one, else from the text.
 [[gnu::always_inline]] inline bool condition(Interp& in) {
   bool truth;
@@ -100,11 +99,12 @@ void run_if_form(Interp& in, const DecodedStatement& d);
 }
 
 // Gives the loop's form of this IF (its fetch the one after IF, on the condition's first byte,
-// with no constant) the run below, once its true branch has a form b. token is its THEN or
-// GOTO, where the condition left the reader.
+// with no constant) its own run (run_if_form, or its condition shape's), once its true branch
+// has a form b. token is its THEN or GOTO, where the condition left the reader. Once only: a
+// form so upgraded has its THEN or GOTO in `after`.
 void upgrade_if(Interp& in, uint16_t token, const DecodedStatement& b) {
   DecodedStatement* s = own_form(in, stmt_if);
-  if (!s || s->run == run_if_form || s->fetch.has_constant ||
+  if (!s || s->ops.after != 0 || s->fetch.has_constant ||
       s->fetch.text_ptr != s->fetch.last_fetch || in.TextPtr != token)
     return;
   const DecodedIf* f = in.Decoded.ifs.find(token, in.ProgramGeneration);
@@ -118,10 +118,13 @@ void upgrade_if(Interp& in, uint16_t token, const DecodedStatement& b) {
   o.branch = b.handler;
   s->fetch = b.fetch;
   s->run = run_if_form;
+  link_condition(in, *s);
 }
 
+}  // namespace
+
 // What IF does once its condition is known: from its THEN or GOTO on.
-[[gnu::noinline]] void if_branch(Interp& in, bool truth) {
+void if_branch(Interp& in, bool truth) {
   uint8_t c = current_char(in);
   if (c == ',') c = next_char(in);
   if (c != tok::Then && c != tok::Goto) raise_error(Err::Syntax);
@@ -151,6 +154,8 @@ void upgrade_if(Interp& in, uint16_t token, const DecodedStatement& b) {
   take_branch(in, static_cast<uint16_t>(p - 1), false);
 }
 
+namespace {
+
 // IF's form when its operands do not hold: the fetch after IF read no constant.
 [[gnu::noinline]] void run_if_entered(Interp& in, const DecodedStatement& d) {
   enter_form(in, d);
@@ -158,38 +163,19 @@ void upgrade_if(Interp& in, uint16_t token, const DecodedStatement& b) {
   stmt_if(in);
 }
 
-[[gnu::noinline]] void take_else(Interp& in, uint16_t p) {
+}  // namespace
+
+void take_else(Interp& in, uint16_t p) {
   take_branch(in, static_cast<uint16_t>(p - 1), false);
 }
 
-// IF's own run: the condition from the text (its decoded form), then, where it left the reader
-// on the THEN or GOTO as before, the true branch from the copy of its form or the false path,
-// without looking either up.
 void run_if_form(Interp& in, const DecodedStatement& d) {
-  const DecodedOperands& o = d.ops;
   if (!plain_entry(in, d)) [[unlikely]]
     return run_if_entered(in, d);
   if (d.line_start) in.CurrentLine = d.line;
-  in.TextPtr = in.LastFetch = o.name;
-  const bool truth = condition(in);
-  const uint16_t t = o.after;
-  if (in.TextPtr != t || (in.Const.code != 0 && static_cast<uint16_t>(t + 1) == in.Const.after))
-      [[unlikely]]
-    return if_branch(in, truth);
-  in.LastFetch = t;
-  if (truth) {
-    restore_reader(in, d.fetch);
-    if (o.branch) o.branch(in);
-    return;
-  }
-  if (!o.has_else) {
-    in.TextPtr = o.body;
-    return;
-  }
-  take_else(in, o.body);
+  in.TextPtr = in.LastFetch = d.ops.name;
+  if_after_condition(in, d, condition(in));
 }
-
-}  // namespace
 
 void stmt_if(Interp& in) {
   if_branch(in, condition(in));

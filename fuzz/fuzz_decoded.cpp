@@ -44,8 +44,15 @@ std::string expression(const uint8_t* data, size_t size) {
 void run(Interp& in, const std::string& expr) {
   fuzz::type_line(in, "NEW");
   fuzz::type_line(in, "10 ON ERROR GOTO 90: A=3: B%=-2: C#=1/3: E!=0.5: DIM D(3), F%(2,2)");
-  fuzz::type_line(in, "20 FOR I=0 TO 3: K=" + expr + ": D(I)=" + expr + ": NEXT");
-  fuzz::type_line(in, "30 IF " + expr + " THEN K=K+1");
+  // The loops run each statement often enough to run from its statement form, where the
+  // shapes with runs of their own (a function, a square, V op W, V relop W) meet what the
+  // expression left in K.
+  fuzz::type_line(
+      in, "20 FOR I=0 TO 3: K=" + expr + ": D(I)=" + expr + ": L=K^2: M=LOG(K): N=K+E!: NEXT");
+  fuzz::type_line(in, "30 FOR J=0 TO 2: IF " + expr + " THEN K=K+1 ELSE K=K-1");
+  fuzz::type_line(in, "32 IF K>A THEN 34");
+  fuzz::type_line(in, "33 IF L<>M THEN N=N*2");
+  fuzz::type_line(in, "34 NEXT");
   fuzz::type_line(in, "40 END");
   fuzz::type_line(in, "90 G=ERR: H=ERL: RESUME NEXT");
   fuzz::type_line(in, "RUN");

@@ -17,6 +17,7 @@
 #include "core/text_reader.h"
 #include "values/decoded_common.h"
 #include "values/decoded_form.h"
+#include "values/decoded_statement_run.h"
 #include "values/eval_arith.h"
 #include "values/eval_level.h"
 #include "values/eval_ops.h"
@@ -727,13 +728,6 @@ namespace {
 // machine stack. Undecodable tells that the text must run; Slow goes the slow way, which decides.
 enum class Quick : uint8_t { Ready, Undecodable, Slow };
 
-// A bound form that runs now: ready under the variables' stamp for its kind, with room on
-// both stacks.
-[[gnu::always_inline]] inline bool runs_now(const Interp& in, const DecodedForm& f,
-                                            DecodedForm::Kind kind) {
-  return f.ready[static_cast<uint8_t>(kind)] == in.values.var_cache.stamp && room(in, f);
-}
-
 [[gnu::always_inline]] inline Quick quick_form(Interp& in, uint16_t pos, DecodedForm::Kind kind,
                                                DecodedForm*& out) {
   const DecodedCache& dc = in.values.decoded;
@@ -749,13 +743,6 @@ enum class Quick : uint8_t { Ready, Undecodable, Slow };
   if (!runs_now(in, *f, kind)) return Quick::Slow;
   out = f;
   return Quick::Ready;
-}
-
-// The run of a form found ready or made ready, by the routine its binding chose; the routine
-// puts the reader where the text evaluator leaves it.
-[[gnu::always_inline]] inline void enter(Interp& in, const DecodedForm& f) {
-  if (f.clear_first) in.SuppressOverflowMessage = false;
-  ++in.values.decoded.runs;
 }
 
 [[gnu::noinline]] bool eval_decoded_slow(Interp& in, Value& out) {
@@ -811,13 +798,11 @@ bool condition_decoded(Interp& in, bool& truth) {
   return true;
 }
 
-namespace {
-
 // A LET's statement form once its assignment's form is known: the form run at once, without
 // the handler's look-up by text position. Where the form is not ready (a new stamp, a short
 // stack), or the line's entry has more to do, the statement runs as its plain run would.
 void run_let_statement(Interp& in, const DecodedStatement& d) {
-  auto* f = static_cast<DecodedForm*>(const_cast<void*>(d.ops.payload));
+  DecodedForm* f = &linked_form(d);
   if (!plain_entry(in, d) || in.values.FnDepth != 0 || !runs_now(in, *f, DecodedForm::Kind::Let))
       [[unlikely]] {
     return run_entered(in, d);
@@ -829,18 +814,32 @@ void run_let_statement(Interp& in, const DecodedStatement& d) {
   f->run_let(in, *f, f->vars[f->target].addr);
 }
 
-// Gives the loop's form of this LET the run above, the first time its form is ready: only a
-// statement of its own (not IF's branch) whose fetch read no constant and left the reader on
-// the form's text.
+namespace {
+
+// Gives the loop's form of this LET the run above (or its shape's own), the first time its
+// form is ready: only a statement of its own (not IF's branch) whose fetch read no constant and
+// left the reader on the form's text.
 [[gnu::noinline]] void upgrade_let(Interp& in, DecodedForm& f, uint16_t pos) {
   f.statement_tried = true;
   DecodedStatement* s = own_form(in, stmt_let);
   if (!s || s->fetch.has_constant || s->fetch.text_ptr != pos || s->ops.payload) return;
   s->ops.payload = &f;
-  s->run = run_let_statement;
+  s->run = f.let_statement ? f.let_statement : run_let_statement;
 }
 
 }  // namespace
+
+bool link_condition(Interp& in, DecodedStatement& s) {
+  const uint16_t pos = s.ops.name;
+  DecodedForm* f = nullptr;
+  if (quick_form(in, pos, DecodedForm::Kind::Expression, f) != Quick::Ready ||
+      f->if_statement == nullptr) {
+    return false;
+  }
+  s.ops.payload = f;
+  s.run = f->if_statement;
+  return true;
+}
 
 bool let_decoded(Interp& in) {
   DecodedForm* f = nullptr;

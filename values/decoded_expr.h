@@ -9,6 +9,7 @@
 
 namespace tarvic {
 struct Interp;
+struct DecodedStatement;
 
 // eval_expr's: the expression at TextPtr, leaving TextPtr, LastFetch and the constant holder
 // where the text evaluator leaves them.
@@ -17,5 +18,10 @@ bool eval_decoded(Interp& in, Value& out);
 bool condition_decoded(Interp& in, bool& truth);
 // LET's: the assignment whose target's first letter is at TextPtr.
 bool let_decoded(Interp& in);
+
+// IF's statement form s, its condition at s.ops.name: linked to the condition's form, when that
+// form is ready and has a shape with a run of its own, and given that run (true); else left
+// as it is.
+bool link_condition(Interp& in, DecodedStatement& s);
 
 }  // namespace tarvic

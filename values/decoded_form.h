@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/decoded_statements.h"
 #include "core/interp.h"
 #include "values/decoded_cache.h"
 #include "values/decoded_num.h"
@@ -97,6 +98,11 @@ struct DecodedForm {
   TypedValue run_value = nullptr;
   // The LET statement whose form this is was given a run straight to it (or could not be).
   bool statement_tried = false;
+  // Set with the routines: the statement runs of a LET or IF linked to this form when its
+  // routine is a shape's own (values/decoded_num.cpp), else nullptr. Each checks that the form
+  // still runs by that routine.
+  DecodedRun let_statement = nullptr;
+  DecodedRun if_statement = nullptr;
 };
 
 // Where the text evaluator returns: the holder copied whole when the form's end has one.

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/decoded_run.h"
 #include "core/error.h"
+#include "core/if_run.h"
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
@@ -15,6 +17,7 @@
 #include "values/arith_single.h"
 #include "values/decoded_form.h"
 #include "values/decoded_num_run.h"
+#include "values/decoded_statement_run.h"
 #include "values/eval_arith.h"
 #include "values/number_convert.h"
 #include "values/variables.h"
@@ -271,6 +274,26 @@ NOp fused(NOp load, NOp next) {
   return NOp::EndI;
 }
 
+// x^2 by a constant 2 (made a single): the power's one square, without the constant's push.
+void square(std::vector<NumOp>& ops) {
+  const uint32_t two = int_to_single(2).bits;
+  std::vector<NumOp> out;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    if (ops[i].code == NOp::KPush && ops[i].k == two && i + 1 < ops.size() &&
+        ops[i + 1].code == NOp::PowSS) {
+      NumOp q = ops[i + 1];
+      q.code = NOp::SquareS;
+      q.depth = ops[i].depth;
+      q.mask = ops[i].mask;
+      out.push_back(q);
+      ++i;
+      continue;
+    }
+    out.push_back(ops[i]);
+  }
+  ops = std::move(out);
+}
+
 // Makes pairs one; a constant made a single at once is pushed as that single.
 void fuse(std::vector<NumOp>& ops) {
   std::vector<NumOp> quiet;  // first a function and the ClearQuiet after it
@@ -309,6 +332,7 @@ void fuse(std::vector<NumOp>& ops) {
     out.push_back(o);
   }
   ops = std::move(out);
+  square(ops);
 }
 
 // A variable (or a variable and its first operation), two or more operations by constants or
@@ -354,6 +378,12 @@ TypedShape shape_of(const std::vector<NumOp>& ops) {
     return TypedShape::LetIV;
   }
   if (const TypedShape chain = chain_of(ops); chain != TypedShape::None) return chain;
+  if (is({{NOp::VFuncS, NOp::VFuncSQ}, {NOp::AssignS, NOp::AssignS}})) {
+    return TypedShape::LetFunctionS;
+  }
+  if (is({{NOp::VarS, NOp::VarS}, {NOp::SquareS, NOp::SquareS}, {NOp::AssignS, NOp::AssignS}})) {
+    return TypedShape::LetSquareS;
+  }
   if (is({{NOp::VCmpSK, NOp::VCmpSK}, {NOp::EndI, NOp::EndI}})) return TypedShape::CondSK;
   if (is({{NOp::VarS, NOp::VarS}, {NOp::CmpSV, NOp::CmpSV}, {NOp::EndI, NOp::EndI}})) {
     return TypedShape::CondSV;
@@ -409,74 +439,31 @@ void value_loop(Interp& in, DecodedForm& f, Value& out) {
   restore_end(in, f.end);
 }
 
-// The shapes without the loop. Where the loop must report a fault or hand an integer result
-// over, it runs the form from its start instead: nothing was changed yet.
-// Each takes the host path of its operation alone and leaves the rest to the loop, so that the
-// common case calls nothing and keeps no registers.
+// The shapes without the loop. Each shape is a try: its host path alone, false before anything
+// changed where the loop must report a fault or hand an integer result over (the loop then runs
+// the form from its start). The common case calls nothing and keeps no registers.
 template <bool (*kHostOp)(Single, Single, Single&), bool kConstant>
-void let_single(Interp& in, DecodedForm& f, uint16_t target) {
+bool try_let_single(Interp& in, DecodedForm& f, uint16_t target) {
   const NumOp* o = f.num.data();
   uint8_t* const ws = in.ws.data();
   Single r;
   if (!kHostOp(sng(load32(ws, o)), sng(kConstant ? o->k : load32(ws, o + 1)), r)) [[unlikely]]
-    return let_loop(in, f, target);
+    return false;
   std::memcpy(ws + target, &r.bits, 4);
-  restore_end(in, f.end);
+  return true;
 }
 
 template <NOp kOp, bool kConstant>
-void let_integer(Interp& in, DecodedForm& f, uint16_t target) {
+bool try_let_integer(Interp& in, DecodedForm& f, uint16_t target) {
   const NumOp* o = f.num.data();
   uint8_t* const ws = in.ws.data();
   const int32_t a = load16(ws, o), b = kConstant ? static_cast<int32_t>(o->k) : load16(ws, o + 1);
   const int32_t r = kOp == NOp::AddII ? a + b : kOp == NOp::SubII ? a - b : a * b;
   if (!fits(r) || (kOp == NOp::SubII && b == -32768)) [[unlikely]]
-    return let_loop(in, f, target);
+    return false;
   const int16_t i = static_cast<int16_t>(r);
   std::memcpy(ws + target, &i, 2);
-  restore_end(in, f.end);
-}
-
-// The comparison's outcome mask (> 1, = 2, < 4); false where two singles are not both nonzero
-// of one sign, which the loop compares.
-template <bool kSingle, bool kConstant>
-[[gnu::always_inline]] inline bool outcome_of(const Interp& in, const NumOp* o, uint8_t& outcome) {
-  const uint8_t* const ws = in.ws.data();
-  int order;
-  if constexpr (kSingle) {
-    const uint32_t x = load32(ws, o), y = kConstant ? o->k : load32(ws, o + 1);
-    if (((x ^ y) & 0x800000u) != 0 || (x >> 24) == 0 || (y >> 24) == 0) return false;
-    const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(x << 8) >> 31);
-    const uint32_t p = x ^ flip, q = y ^ flip;
-    order = (p > q) - (p < q);
-  } else {
-    const int32_t a = load16(ws, o);
-    const int32_t b = kConstant ? static_cast<int32_t>(o->k) : load16(ws, o + 1);
-    order = (a > b) - (a < b);
-  }
-  outcome = order < 0 ? 4 : order == 0 ? 2 : 1;
   return true;
-}
-
-template <bool kSingle, bool kConstant>
-bool condition_shape(Interp& in, DecodedForm& f) {
-  const NumOp* o = f.num.data();
-  uint8_t outcome;
-  if (!outcome_of<kSingle, kConstant>(in, o, outcome)) [[unlikely]]
-    return condition_loop(in, f);
-  restore_end(in, f.end);
-  return (o[!kConstant].arg & outcome) != 0;
-}
-
-template <bool kSingle, bool kConstant>
-void value_shape(Interp& in, DecodedForm& f, Value& out) {
-  const NumOp* o = f.num.data();
-  uint8_t outcome;
-  if (!outcome_of<kSingle, kConstant>(in, o, outcome)) [[unlikely]]
-    return value_loop(in, f, out);
-  out.type = out.num.type = ValueType::Integer;
-  out.num.i = (o[!kConstant].arg & outcome) != 0 ? -1 : 0;
-  restore_end(in, f.end);
 }
 
 // One host step of a chain: op 0..3 for + - * /.
@@ -493,24 +480,24 @@ void value_shape(Interp& in, DecodedForm& f, Value& out) {
   }
 }
 
-void let_single_chain(Interp& in, DecodedForm& f, uint16_t target) {
+bool try_let_single_chain(Interp& in, DecodedForm& f, uint16_t target) {
   const NumOp* o = f.num.data();
   uint8_t* const ws = in.ws.data();
   Single acc = sng(load32(ws, o));
   if (o->code != NOp::VarS &&
       !host_step(static_cast<unsigned>(o->code) - static_cast<unsigned>(NOp::VAddSK), acc,
                  sng(o->k))) {
-    return let_loop(in, f, target);
+    return false;
   }
   for (++o; o->code != NOp::AssignS; ++o) {
     const bool var = o->code >= NOp::AddSV;
     const unsigned op =
         static_cast<unsigned>(o->code) - static_cast<unsigned>(var ? NOp::AddSV : NOp::AddSK);
     if (!host_step(op, acc, sng(var ? load32(ws, o) : o->k))) [[unlikely]]
-      return let_loop(in, f, target);
+      return false;
   }
   std::memcpy(ws + target, &acc.bits, 4);
-  restore_end(in, f.end);
+  return true;
 }
 
 // One integer step: op 0..2 for + - *; false where the loop must hand the result over.
@@ -530,100 +517,259 @@ void let_single_chain(Interp& in, DecodedForm& f, uint16_t target) {
   return fits(acc);
 }
 
-void let_integer_chain(Interp& in, DecodedForm& f, uint16_t target) {
+bool try_let_integer_chain(Interp& in, DecodedForm& f, uint16_t target) {
   const NumOp* o = f.num.data();
   uint8_t* const ws = in.ws.data();
   int32_t acc = load16(ws, o);
   if (o->code != NOp::VarI &&
       !int_step(static_cast<unsigned>(o->code) - static_cast<unsigned>(NOp::VAddIK), acc,
                 static_cast<int32_t>(o->k))) {
-    return let_loop(in, f, target);
+    return false;
   }
   for (++o; o->code != NOp::AssignI; ++o) {
     const bool var = o->code >= NOp::AddIV;
     const unsigned op =
         static_cast<unsigned>(o->code) - static_cast<unsigned>(var ? NOp::AddIV : NOp::AddIK);
     if (!int_step(op, acc, var ? load16(ws, o) : static_cast<int32_t>(o->k))) [[unlikely]]
-      return let_loop(in, f, target);
+      return false;
   }
   const int16_t i = static_cast<int16_t>(acc);
   std::memcpy(ws + target, &i, 2);
+  return true;
+}
+
+// V = fn(W): the function's status is all that can go wrong, and the function changes nothing,
+// so the quiet arithmetic begins once its result is known to be good.
+bool try_let_function(Interp& in, DecodedForm& f, uint16_t target) {
+  const NumOp* o = f.num.data();
+  uint8_t* const ws = in.ws.data();
+  const SingleResult r = o->fn(sng(load32(ws, o)));
+  if (r.status != NumStatus::Ok) [[unlikely]]
+    return false;
+  begin_quiet_arith(in);
+  if (o->code == NOp::VFuncSQ) in.SuppressOverflowMessage = false;
+  std::memcpy(ws + target, &r.value.bits, 4);
+  return true;
+}
+
+// V = W^2, the power's one square.
+bool try_let_square(Interp& in, DecodedForm& f, uint16_t target) {
+  const NumOp* o = f.num.data();
+  uint8_t* const ws = in.ws.data();
+  const Single x = sng(load32(ws, o));
+  Single r;
+  if (!host_mul(x, x, r)) [[unlikely]]
+    return false;
+  begin_quiet_arith(in);
+  std::memcpy(ws + target, &r.bits, 4);
+  return true;
+}
+
+using TryLet = bool (*)(Interp&, DecodedForm&, uint16_t);
+
+// A shape's routine: its try, else the loop.
+template <TryLet kTry>
+void let_shape(Interp& in, DecodedForm& f, uint16_t target) {
+  if (!kTry(in, f, target)) [[unlikely]]
+    return let_loop(in, f, target);
   restore_end(in, f.end);
 }
 
+// A LET statement linked to a form of that shape: the statement's checks, the try, and where it
+// fails the loop from where LET's statement run would start it. A form that no longer runs by
+// that shape (bound again) goes LET's statement run's way.
+template <TryLet kTry>
+void let_statement(Interp& in, const DecodedStatement& d) {
+  DecodedForm& f = linked_form(d);
+  if (!plain_entry(in, d) || in.values.FnDepth != 0 || f.run_let != let_shape<kTry> ||
+      !runs_now(in, f, DecodedForm::Kind::Let)) [[unlikely]] {
+    return run_let_statement(in, d);
+  }
+  if (d.line_start) in.CurrentLine = d.line;
+  enter(in, f);
+  const uint16_t target = f.vars[f.target].addr;
+  if (!kTry(in, f, target)) [[unlikely]] {
+    in.TextPtr = d.fetch.text_ptr;
+    in.LastFetch = d.fetch.last_fetch;
+    return let_loop(in, f, target);
+  }
+  restore_end(in, f.end);
+}
+
+// The comparison's truth for a mask (> 1, = 2, < 4); false where two singles are not both
+// nonzero of one sign, which the loop compares.
+template <bool kSingle, bool kConstant>
+[[gnu::always_inline]] inline bool try_condition(const Interp& in, const DecodedForm& f,
+                                                 bool& truth) {
+  const NumOp* o = f.num.data();
+  const uint8_t* const ws = in.ws.data();
+  unsigned outcome;
+  if constexpr (kSingle) {
+    const uint32_t x = load32(ws, o), y = kConstant ? o->k : load32(ws, o + 1);
+    if (((x ^ y) & 0x800000u) != 0 || (x >> 24) == 0 || (y >> 24) == 0) return false;
+    const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(x << 8) >> 31);
+    const uint32_t p = x ^ flip, q = y ^ flip;
+    outcome = unsigned{p > q} | unsigned{p == q} << 1 | unsigned{p < q} << 2;
+  } else {
+    const int32_t a = load16(ws, o);
+    const int32_t b = kConstant ? static_cast<int32_t>(o->k) : load16(ws, o + 1);
+    outcome = unsigned{a > b} | unsigned{a == b} << 1 | unsigned{a < b} << 2;
+  }
+  truth = (o[!kConstant].arg & outcome) != 0;
+  return true;
+}
+
+template <bool kSingle, bool kConstant>
+bool condition_shape(Interp& in, DecodedForm& f) {
+  bool truth;
+  if (!try_condition<kSingle, kConstant>(in, f, truth)) [[unlikely]]
+    return condition_loop(in, f);
+  restore_end(in, f.end);
+  return truth;
+}
+
+template <bool kSingle, bool kConstant>
+void value_shape(Interp& in, DecodedForm& f, Value& out) {
+  bool truth;
+  if (!try_condition<kSingle, kConstant>(in, f, truth)) [[unlikely]]
+    return value_loop(in, f, out);
+  out.type = out.num.type = ValueType::Integer;
+  out.num.i = truth ? -1 : 0;
+  restore_end(in, f.end);
+}
+
+// An IF statement linked to a condition of that shape: the checks IF's run and the form's
+// look-up make, the comparison, the rest of IF. Anything else (the loop's comparison too) goes
+// IF's run's way, which does it all again: nothing was changed.
+template <bool kSingle, bool kConstant>
+void if_statement(Interp& in, const DecodedStatement& d) {
+  DecodedForm& f = linked_form(d);
+  bool truth;
+  if (!plain_entry(in, d) || in.values.FnDepth != 0 ||
+      f.run_condition != condition_shape<kSingle, kConstant> ||
+      !runs_now(in, f, DecodedForm::Kind::Expression) ||
+      f.entry_on_const != decoded::constant_current(in, d.ops.name) ||
+      !try_condition<kSingle, kConstant>(in, f, truth)) [[unlikely]] {
+    return run_if_form(in, d);
+  }
+  if (d.line_start) in.CurrentLine = d.line;
+  enter(in, f);
+  restore_end(in, f.end);
+  if_after_condition(in, d, truth);
+}
+
 template <bool kConstant>
-TypedLet let_single_for(NOp code) {
+TryLet try_single_for(NOp code) {
   switch (code) {
     case NOp::VAddSK:
     case NOp::AddSV:
-      return let_single<host_add, kConstant>;
+      return try_let_single<host_add, kConstant>;
     case NOp::VSubSK:
     case NOp::SubSV:
-      return let_single<host_sub, kConstant>;
+      return try_let_single<host_sub, kConstant>;
     case NOp::VMulSK:
     case NOp::MulSV:
-      return let_single<host_mul, kConstant>;
+      return try_let_single<host_mul, kConstant>;
     default:
-      return let_single<host_div, kConstant>;
+      return try_let_single<host_div, kConstant>;
   }
 }
 
 template <bool kConstant>
-TypedLet let_integer_for(NOp code) {
+TryLet try_integer_for(NOp code) {
   switch (code) {
     case NOp::VAddIK:
     case NOp::AddIV:
-      return let_integer<NOp::AddII, kConstant>;
+      return try_let_integer<NOp::AddII, kConstant>;
     case NOp::VSubIK:
     case NOp::SubIV:
-      return let_integer<NOp::SubII, kConstant>;
+      return try_let_integer<NOp::SubII, kConstant>;
     default:
-      return let_integer<NOp::MulII, kConstant>;
+      return try_let_integer<NOp::MulII, kConstant>;
   }
+}
+
+// The routines of each try, as a table: a template's instances are named only where made.
+struct LetRoutines {
+  TryLet attempt;
+  TypedLet run;
+  DecodedRun statement;
+};
+template <TryLet kTry>
+constexpr LetRoutines let_routines() {
+  return {kTry, let_shape<kTry>, let_statement<kTry>};
+}
+constexpr LetRoutines kLetRoutines[] = {
+    let_routines<try_let_single<host_add, true>>(),
+    let_routines<try_let_single<host_sub, true>>(),
+    let_routines<try_let_single<host_mul, true>>(),
+    let_routines<try_let_single<host_div, true>>(),
+    let_routines<try_let_single<host_add, false>>(),
+    let_routines<try_let_single<host_sub, false>>(),
+    let_routines<try_let_single<host_mul, false>>(),
+    let_routines<try_let_single<host_div, false>>(),
+    let_routines<try_let_integer<NOp::AddII, true>>(),
+    let_routines<try_let_integer<NOp::SubII, true>>(),
+    let_routines<try_let_integer<NOp::MulII, true>>(),
+    let_routines<try_let_integer<NOp::AddII, false>>(),
+    let_routines<try_let_integer<NOp::SubII, false>>(),
+    let_routines<try_let_integer<NOp::MulII, false>>(),
+    let_routines<try_let_single_chain>(),
+    let_routines<try_let_integer_chain>(),
+    let_routines<try_let_function>(),
+    let_routines<try_let_square>(),
+};
+
+void choose_let(DecodedForm& f, TryLet attempt) {
+  for (const LetRoutines& r : kLetRoutines) {
+    if (r.attempt == attempt) {
+      f.run_let = r.run;
+      f.let_statement = r.statement;
+      return;
+    }
+  }
+}
+
+template <bool kSingle, bool kConstant>
+void choose_condition(DecodedForm& f) {
+  f.run_condition = condition_shape<kSingle, kConstant>;
+  f.run_value = value_shape<kSingle, kConstant>;
+  f.if_statement = if_statement<kSingle, kConstant>;
 }
 
 void choose_routines(DecodedForm& f) {
   f.run_let = let_loop;
   f.run_condition = condition_loop;
   f.run_value = value_loop;
+  f.let_statement = f.if_statement = nullptr;
   const NumOp* o = f.num.data();
   switch (f.shape) {
     case TypedShape::LetSK:
-      f.run_let = let_single_for<true>(o[0].code);
-      break;
+      return choose_let(f, try_single_for<true>(o[0].code));
     case TypedShape::LetSV:
-      f.run_let = let_single_for<false>(o[1].code);
-      break;
+      return choose_let(f, try_single_for<false>(o[1].code));
     case TypedShape::LetIK:
-      f.run_let = let_integer_for<true>(o[0].code);
-      break;
+      return choose_let(f, try_integer_for<true>(o[0].code));
     case TypedShape::LetIV:
-      f.run_let = let_integer_for<false>(o[1].code);
-      break;
+      return choose_let(f, try_integer_for<false>(o[1].code));
     case TypedShape::LetChainS:
-      f.run_let = let_single_chain;
-      break;
+      return choose_let(f, try_let_single_chain);
     case TypedShape::LetChainI:
-      f.run_let = let_integer_chain;
-      break;
+      return choose_let(f, try_let_integer_chain);
+    case TypedShape::LetFunctionS:
+      return choose_let(f, try_let_function);
+    case TypedShape::LetSquareS:
+      return choose_let(f, try_let_square);
     case TypedShape::CondSK:
-      f.run_condition = condition_shape<true, true>;
-      f.run_value = value_shape<true, true>;
-      break;
+      return choose_condition<true, true>(f);
     case TypedShape::CondSV:
-      f.run_condition = condition_shape<true, false>;
-      f.run_value = value_shape<true, false>;
-      break;
+      return choose_condition<true, false>(f);
     case TypedShape::CondIK:
-      f.run_condition = condition_shape<false, true>;
-      f.run_value = value_shape<false, true>;
-      break;
+      return choose_condition<false, true>(f);
     case TypedShape::CondIV:
-      f.run_condition = condition_shape<false, false>;
-      f.run_value = value_shape<false, false>;
-      break;
+      return choose_condition<false, false>(f);
     case TypedShape::None:
-      break;
+      return;
   }
 }
 
@@ -642,6 +788,7 @@ void bind_typed_form(DecodedForm& f) {
     f.run_let = general_let;
     f.run_condition = general_condition;
     f.run_value = general_value;
+    f.let_statement = f.if_statement = nullptr;
   }
   f.ready[0] = f.ready[1] = 0;
   f.ready[static_cast<uint8_t>(f.kind)] = f.bound_stamp;

@@ -86,6 +86,7 @@ enum class NOp : uint8_t {
   VSubI,    // push vars[var], an integer, made a subscript
   VFuncS,   // push fn(vars[var]), a single
   VFuncSQ,  // the same, then SuppressOverflowMessage = false
+  SquareS,  // a constant 2 pushed and ^ (PowSS) made one: the top single squared
 };
 
 struct NumOp {
@@ -103,7 +104,8 @@ struct NumOp {
 
 // The shortest typed forms, run without the loop (values/decoded_num.cpp): an assignment of a
 // variable and a constant or another variable under + - * /, a chain of such operations
-// assigned, and a comparison of a variable with a constant or a variable.
+// assigned, a function of a variable or its square assigned, and a comparison of a variable with
+// a constant or a variable.
 enum class TypedShape : uint8_t {
   None,
   LetSK,
@@ -114,8 +116,10 @@ enum class TypedShape : uint8_t {
   CondSV,
   CondIK,
   CondIV,
-  LetChainS,  // a variable, then + - * / by constants and variables, assigned (singles)
-  LetChainI,  // the same with + - * (integers)
+  LetChainS,     // a variable, then + - * / by constants and variables, assigned (singles)
+  LetChainI,     // the same with + - * (integers)
+  LetFunctionS,  // a single function of a single variable, assigned
+  LetSquareS,    // a single variable squared (^2), assigned
 };
 
 struct DecodedForm;

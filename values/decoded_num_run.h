@@ -312,22 +312,26 @@ template <TypedSink kSink>
           --top;
           break;
         }
+        case NOp::SquareS:
+          begin_quiet_arith(in);
+          *top = single_result(in, single_mul(sng(*top), sng(*top)));
+          break;
         case NOp::FuncS:
           begin_quiet_arith(in);
-          *top = o->fn(in, sng(*top)).bits;
+          *top = single_result(in, o->fn(sng(*top)));
           break;
         case NOp::FuncSQ:
           begin_quiet_arith(in);
-          *top = o->fn(in, sng(*top)).bits;
+          *top = single_result(in, o->fn(sng(*top)));
           in.SuppressOverflowMessage = false;
           break;
         case NOp::VFuncS:
           begin_quiet_arith(in);
-          *++top = o->fn(in, sng(load32(ws, o))).bits;
+          *++top = single_result(in, o->fn(sng(load32(ws, o))));
           break;
         case NOp::VFuncSQ:
           begin_quiet_arith(in);
-          *++top = o->fn(in, sng(load32(ws, o))).bits;
+          *++top = single_result(in, o->fn(sng(load32(ws, o))));
           in.SuppressOverflowMessage = false;
           break;
         case NOp::ClearQuiet:

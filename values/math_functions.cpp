@@ -80,18 +80,14 @@ Value fn_rnd(Interp& in, FnArgs& a) {
 }
 
 namespace {
-template <SingleResult (*kSingle)(Single)>
-Single checked_single(Interp& in, Single x) {
-  return checked(in, kSingle(x));
+SingleResult abs_single(Single x) {
+  return {single_abs(x)};
 }
-Single abs_single(Interp&, Single x) {
-  return single_abs(x);
+SingleResult int_single(Single x) {
+  return {single_int(x)};
 }
-Single int_single(Interp&, Single x) {
-  return single_int(x);
-}
-Single fix_single(Interp&, Single x) {
-  return single_fix(x);
+SingleResult fix_single(Single x) {
+  return {single_fix(x)};
 }
 
 struct SingleFunctionEntry {
@@ -99,15 +95,9 @@ struct SingleFunctionEntry {
   SingleFunction f;
 };
 constexpr SingleFunctionEntry kSingleFunctions[] = {
-    {tok::fn::Sqr, checked_single<math_sqr>},
-    {tok::fn::Sin, checked_single<math_sin>},
-    {tok::fn::Cos, checked_single<math_cos>},
-    {tok::fn::Tan, checked_single<math_tan>},
-    {tok::fn::Atn, checked_single<math_atn>},
-    {tok::fn::Log, checked_single<math_log>},
-    {tok::fn::Exp, checked_single<math_exp>},
-    {tok::fn::Abs, abs_single},
-    {tok::fn::Int, int_single},
+    {tok::fn::Sqr, math_sqr},   {tok::fn::Sin, math_sin},   {tok::fn::Cos, math_cos},
+    {tok::fn::Tan, math_tan},   {tok::fn::Atn, math_atn},   {tok::fn::Log, math_log},
+    {tok::fn::Exp, math_exp},   {tok::fn::Abs, abs_single}, {tok::fn::Int, int_single},
     {tok::fn::Fix, fix_single},
 };
 }  // namespace

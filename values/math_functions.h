@@ -19,11 +19,11 @@ Value fn_log(Interp& in, FnArgs& a);
 Value fn_exp(Interp& in, FnArgs& a);
 Value fn_rnd(Interp& in, FnArgs& a);
 
-// The body of a function code (tok::fn) for a single argument, where that body always gives a
-// single: SQR SIN COS TAN ATN LOG EXP ABS INT FIX. It returns exactly the single the body
-// returns and raises or prints exactly what the body does; the caller has already called
-// begin_quiet_arith, as the function table does. nullptr for every other code.
-using SingleFunction = Single (*)(Interp&, Single);
+// The routine of a function code (tok::fn) for a single argument, where the body always gives a
+// single: SQR SIN COS TAN ATN LOG EXP ABS INT FIX. Its result reported through checked() is
+// exactly the single the body returns, with what the body raises or prints; the caller has
+// already called begin_quiet_arith, as the function table does. nullptr for every other code.
+using SingleFunction = SingleResult (*)(Single);
 SingleFunction single_function(uint8_t code);
 
 // RANDOMIZE [n] (0xB9); without n it asks for the seed on the console.

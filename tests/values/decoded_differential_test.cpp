@@ -164,6 +164,20 @@ constexpr Case kCases[] = {
     {"TypedFormsAcrossDeftype",
      "10 A=7/2: B=A*3+1: C=A+B: PRINT A;B;C\n20 IF A>3 THEN PRINT \"gt\"\nRUN\n"
      "DEFINT A-C\nGOTO 10\nDEFDBL A\nGOTO 10\nDEFSNG A-C\nGOTO 10\nRUN\n"},
+    // LET and IF run from their statement forms once a line has run twice: each shape with a
+    // run of its own (functions and squares among them), each way it falls back (an error
+    // trapped and resumed, an overflow message, a condition of mixed signs), TRON on and off,
+    // variables and an array created between passes.
+    {"StatementShapesInLoops",
+     "10 ON ERROR GOTO 900\n20 DEFINT I: A=0.5: B=3: C=1E+18: D=0: E=-2\n30 FOR N=1 TO 4\n"
+     "40 X=SIN(A): Y=LOG(B): Z=SQR(E): W=EXP(C): V=C^2: U=B^2: T=E^2: S=ABS(E): R=INT(A)\n"
+     "50 P=LOG(D): O=A^2: I=B: H=I^2: G=COS(I): F=ATN(E): M=TAN(B): K=B+1: L=K*B: J=I+1\n"
+     "60 IF A<B THEN PRINT \"lt\"; ELSE PRINT \"ge\";\n70 IF E>D THEN 90\n"
+     "80 IF B=4 THEN PRINT \"eq\";\n90 IF I<>4 THEN PRINT \"ne\" ELSE PRINT \"four\"\n"
+     "100 PRINT X;Y;Z;W;V;U;T;S;R;P;O;H;G;F;M;K;L;J\n110 A=A*2: B=B+1: E=E+1: D=D+N: C=C*10\n"
+     "120 IF N=2 THEN TRON: ZZ=1\n130 IF N=3 THEN TROFF: DIM QQ(5)\n140 NEXT N\n150 END\n"
+     "900 PRINT \"E\";ERR;ERL: RESUME NEXT\nRUN\nNEW\n"
+     "10 C=1E+18: FOR N=1 TO 3: W=EXP(C): V=C^2: X=LOG(C): C=C*10: NEXT: PRINT W;V;X\nRUN\n"},
     {"ChainKeepsAndDrops",
      "10 A=5: B=A*2: PRINT B\n20 SAVE \"SECOND\",A\nRUN\nNEW\n"
      "10 COMMON A\n20 A=7: C=A*3: PRINT C\n30 CHAIN \"SECOND\"\nRUN\nPRINT A;B;C\n"},

@@ -43,7 +43,7 @@ class SingleFunctionTest : public ValuesTest {
     Outcome o;
     o.error = error_of([&] {
       begin_quiet_arith(in);
-      o.bits = f(in, x).bits;
+      o.bits = checked(in, f(x)).bits;
     });
     o.printed = take_output();
     return o;

@@ -1,0 +1,43 @@
+// IF's run from its statement form (core/if_then.cpp), and what every such run does once the
+// condition is known: a condition form of its own (values/decoded_num.cpp) ends here too.
+#pragma once
+#include <cstdint>
+
+#include "core/decoded_statements.h"
+#include "core/interp.h"
+#include "core/text_reader.h"
+
+namespace tarvic {
+
+// IF's own run: the condition from the text (its decoded form when it has one), then the rest.
+[[gnu::noinline]] void run_if_form(Interp& in, const DecodedStatement& d);
+
+// IF from its THEN or GOTO on, the condition known: the text's way.
+[[gnu::noinline]] void if_branch(Interp& in, bool truth);
+// The ELSE part whose first byte follows p - 1.
+[[gnu::noinline]] void take_else(Interp& in, uint16_t p);
+
+// The condition left the reader where it stood before (TextPtr on the THEN or GOTO, the holder
+// not current there): the true branch from the copy of its form, or the false path, without
+// looking either up. Else the text's way.
+[[gnu::always_inline]] inline void if_after_condition(Interp& in, const DecodedStatement& d,
+                                                      bool truth) {
+  const DecodedOperands& o = d.ops;
+  const uint16_t t = o.after;
+  if (in.TextPtr != t || (in.Const.code != 0 && static_cast<uint16_t>(t + 1) == in.Const.after))
+      [[unlikely]]
+    return if_branch(in, truth);
+  in.LastFetch = t;
+  if (truth) {
+    restore_reader(in, d.fetch);
+    if (o.branch) o.branch(in);
+    return;
+  }
+  if (!o.has_else) {
+    in.TextPtr = o.body;
+    return;
+  }
+  take_else(in, o.body);
+}
+
+}  // namespace tarvic
