@@ -218,43 +218,51 @@ void run_next_form(Interp& in, const DecodedStatement& d) {
       !form_binds(in, o) || !plain_entry(in, d)) [[unlikely]] {
     return run_entered(in, d);
   }
-  if (d.line_start) in.CurrentLine = d.line;
-  in.TextPtr = in.LastFetch = o.after;
   uint8_t* const var = ws + static_cast<uint16_t>(head >> 16);
-  bool done;
-  if constexpr (Integer) {
-    int16_t v, step, limit;
-    std::memcpy(&v, var, 2);
-    std::memcpy(&step, fr + frame::kForIntStep, 2);
-    std::memcpy(&limit, fr + frame::kForIntLimit, 2);
-    const int32_t next = int32_t{v} + step;
-    if (next < -32768 || next > 32767) [[unlikely]]
-      return next_pass(in, f);
-    v = static_cast<int16_t>(next);
-    std::memcpy(var, &v, 2);
-    done = Up ? v > limit : v < limit;
-  } else {
-    // The host path of single_add and of single_compare; their other cases in next_pass.
-    using namespace single_detail;
-    Single v, step, limit, r;
-    std::memcpy(&v.bits, var, 4);
-    std::memcpy(&step.bits, fr + frame::kForStep, 4);
-    std::memcpy(&limit.bits, fr + frame::kForLimit, 4);
-    if (!from_host(to_host(v) + to_host(step), r) || ((r.bits + 1) & 0x7FFFFFu) == 0 ||
-        ((r.bits ^ limit.bits) & 0x800000u) != 0 || limit.bits < 1u << 24) [[unlikely]]
-      return next_pass(in, f);
-    std::memcpy(var, &r.bits, 4);
-    const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(r.bits << 8) >> 31);
-    const uint32_t p = r.bits ^ flip, q = limit.bits ^ flip;
-    done = Up ? p > q : p < q;
+  for (;;) {
+    if (d.line_start) in.CurrentLine = d.line;
+    in.TextPtr = in.LastFetch = o.after;
+    bool done;
+    if constexpr (Integer) {
+      int16_t v, step, limit;
+      std::memcpy(&v, var, 2);
+      std::memcpy(&step, fr + frame::kForIntStep, 2);
+      std::memcpy(&limit, fr + frame::kForIntLimit, 2);
+      const int32_t next = int32_t{v} + step;
+      if (next < -32768 || next > 32767) [[unlikely]]
+        return next_pass(in, f);
+      v = static_cast<int16_t>(next);
+      std::memcpy(var, &v, 2);
+      done = Up ? v > limit : v < limit;
+    } else {
+      // The host path of single_add and of single_compare; their other cases in next_pass.
+      using namespace single_detail;
+      Single v, step, limit, r;
+      std::memcpy(&v.bits, var, 4);
+      std::memcpy(&step.bits, fr + frame::kForStep, 4);
+      std::memcpy(&limit.bits, fr + frame::kForLimit, 4);
+      if (!from_host(to_host(v) + to_host(step), r) || ((r.bits + 1) & 0x7FFFFFu) == 0 ||
+          ((r.bits ^ limit.bits) & 0x800000u) != 0 || limit.bits < 1u << 24) [[unlikely]]
+        return next_pass(in, f);
+      std::memcpy(var, &r.bits, 4);
+      const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(r.bits << 8) >> 31);
+      const uint32_t p = r.bits ^ flip, q = limit.bits ^ flip;
+      done = Up ? p > q : p < q;
+    }
+    if (done) [[unlikely]]
+      return next_done(in, f);
+    uint16_t line, body;
+    std::memcpy(&line, fr + frame::kForLine, 2);
+    std::memcpy(&body, fr + frame::kForBody, 2);
+    in.CurrentLine = line;
+    in.TextPtr = body;
+    // An empty loop: its body is this NEXT, which the statement loop would find and run again
+    // at once, with everything checked above as it was. Its passes go on here, each counted
+    // down as the loop counts a statement, until the loop must look.
+    if (body != d.pos || in.layer.look_countdown <= 1) return;
+    --in.layer.look_countdown;
+    in.DosErrorFlag = 0;
   }
-  if (done) [[unlikely]]
-    return next_done(in, f);
-  uint16_t line, body;
-  std::memcpy(&line, fr + frame::kForLine, 2);
-  std::memcpy(&body, fr + frame::kForBody, 2);
-  in.CurrentLine = line;
-  in.TextPtr = body;
 }
 
 // Gives the loop's form of this NEXT a run of its own for the frame f it closes, from the list

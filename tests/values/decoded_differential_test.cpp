@@ -209,6 +209,26 @@ TEST(DecodedDifferential, BenchPrograms) {
   }
 }
 
+// Empty loops run their passes inside NEXT until the statement loop must look: the statement
+// count, a trap on the virtual clock, TRON and a break typed in the middle come out as the text
+// gives them.
+TEST(DecodedDifferential, EmptyLoops) {
+  const std::string program =
+      "10 ON TIMER(1) GOSUB 100: TIMER ON\n20 FOR I=1 TO 3: FOR J=1 TO 3000: NEXT J: PRINT I: "
+      "NEXT\n"
+      "30 FOR K%=10 TO 1 STEP -1: NEXT K%: PRINT K%\n40 FOR X=0 TO 1 STEP 0.25\n50 NEXT X\n"
+      "60 FOR L=1 TO 2: TRON: FOR M=1 TO 3: NEXT: TROFF: NEXT L\n70 PRINT X;J;T\n80 END\n"
+      "100 T=T+1: RETURN\nRUN\n";
+  for (const auto& args : {std::vector<std::string>{"--count-statements"},
+                           std::vector<std::string>{"--count-statements", "--virtual-clock"}}) {
+    BothRuns r = run_both(args, program);
+    expect_same(r);
+  }
+  BothRuns r = run_both({"--count-statements"},
+                        "10 FOR I=1 TO 30000: NEXT: PRINT I\n20 FOR J=1 TO 3: NEXT J\nRUN\n");
+  expect_same(r);
+}
+
 TEST(DecodedDifferential, Corpus) {
   const std::string dir = corpus_dir();
   if (dir.empty()) GTEST_SKIP() << "../shared/corpus is absent: the corpus comparison was skipped";
