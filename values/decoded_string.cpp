@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "core/control_flow.h"
+#include "core/decoded_run.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/keywords.h"
@@ -30,6 +31,7 @@
 #include "values/function_table.h"
 #include "values/number_convert.h"
 #include "values/number_text.h"
+#include "values/statements.h"
 #include "values/string_functions.h"
 #include "values/strings.h"
 #include "values/variables.h"
@@ -102,8 +104,9 @@ struct StringForm {
   bool entry_on_const = false;  // entered with the constant holder current at TextPtr
   bool stale = false;           // the types changed: made again before its next run
   TextState end;
-  uint16_t target = 0;      // LET: the target's index into vars
-  uint16_t target_end = 0;  // the first operation after the target's
+  uint16_t target = 0;           // LET: the target's index into vars
+  uint16_t target_end = 0;       // the first operation after the target's
+  bool statement_tried = false;  // LET: its statement form was given the run below (or not)
 };
 
 void DecodedFormDeleter::operator()(StringForm* f) const {
@@ -1011,15 +1014,51 @@ bool eval_string_decoded(Interp& in, Value& out) {
   return true;
 }
 
+namespace {
+
+void run_let(Interp& in, StringForm& f) {
+  ++in.values.string_forms.runs;
+  Value unused;
+  run(in, f, 0, f.vars[f.target].addr, unused);
+  restore_reader(in, f.end);
+}
+
+// A string LET's statement form once its form is known: the form run at once, without the
+// numeric form's and this one's look-ups by text position. Where the form is not bound under
+// this stamp or the stack is short, or the line's entry has more to do, the statement runs as
+// its plain run would.
+void run_let_statement(Interp& in, const DecodedStatement& d) {
+  StringForm& f = *static_cast<StringForm*>(const_cast<void*>(d.ops.payload));
+  if (!plain_entry(in, d) || in.values.FnDepth != 0 || f.bound_stamp != in.values.var_cache.stamp ||
+      !room(in, f)) [[unlikely]] {
+    return run_entered(in, d);
+  }
+  if (d.line_start) in.CurrentLine = d.line;
+  in.TextPtr = d.fetch.text_ptr;
+  in.LastFetch = d.fetch.last_fetch;
+  run_let(in, f);
+}
+
+// Gives the loop's form of this LET the run above, the first time its form runs: only a
+// statement of its own whose fetch read no constant and left the reader on the form's text.
+[[gnu::noinline]] void upgrade_let(Interp& in, StringForm& f, uint16_t pos) {
+  f.statement_tried = true;
+  DecodedStatement* s = own_form(in, stmt_let);
+  if (!s || s->fetch.has_constant || s->fetch.text_ptr != pos || s->ops.payload) return;
+  s->ops.payload = &f;
+  s->run = run_let_statement;
+}
+
+}  // namespace
+
 bool let_string_decoded(Interp& in) {
   const uint16_t pos = in.TextPtr;
   if (!in_program(in, pos)) return false;
   StringForm* f = bound_form(in, pos, StringForm::Kind::Let);
   if (f == nullptr || !room(in, *f)) return false;
-  ++in.values.string_forms.runs;
-  Value unused;
-  run(in, *f, 0, f->vars[f->target].addr, unused);
-  restore_reader(in, f->end);
+  if (!f->statement_tried) [[unlikely]]
+    upgrade_let(in, *f, pos);
+  run_let(in, *f);
   return true;
 }
 
