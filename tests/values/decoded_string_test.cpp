@@ -111,6 +111,11 @@ constexpr Case kCases[] = {
     {"SubscriptErrorReported", "10 DIM A$(3): I=4\n20 B$=A$(I)+\"X\"\nRUN\n"},
     {"IllegalCallReported", "10 B$=\"ABC\": C$=MID$(B$,0)\nRUN\n"},
     {"OptionBaseReported", "10 OPTION BASE 1: DIM A$(3): A$(0)=\"X\"\nRUN\n"},
+    // The same errors where each LET runs from its statement form (the second pass on).
+    {"ErrorsTrappedInLoops",
+     "10 ON ERROR GOTO 500: B$=STRING$(200,\"X\"): FOR I=1 TO 3\n20 C$=B$+B$\n"
+     "30 D$=MID$(B$,I-1,2): E$=LEFT$(B$,I)+C$+D$\n40 NEXT: PRINT LEN(C$);D$;E$: GOSUB 9000: END\n"
+     "500 PRINT \"err\";ERR;ERL: RESUME NEXT\nRUN\n"},
     {"TypesChangeWhileRunning",
      "10 ON ERROR GOTO 100: DEFSTR S-T: FOR K=1 TO 4\n"
      "20 S=\"X\"+S: T=LEFT$(S,K): PRINT S;T;LEN(S)\n"
