@@ -116,6 +116,14 @@ inline bool from_host(float f, Single& out) {
   return out.bits >= 1u << 24;
 }
 
+// A host result from_host takes, tested on the host's own bits: an exponent that maps into our
+// range and, after + and -, not a mantissa of all ones (see host_add). A chain of operations
+// keeps its intermediate results on the host this way, each one tested as from_host would.
+inline bool host_result_kept(float f, bool additive) {
+  const uint32_t u = std::bit_cast<uint32_t>(f);
+  return ((u >> 23) & 0xFFu) - 2u <= 251u && (!additive || ((u + 1) & 0x7FFFFFu) != 0);
+}
+
 // The integer code: exact for every operand.
 [[gnu::cold, gnu::noinline]] inline SingleResult exact_add(Single a, Single b) {
   if (is_zero(b)) return {a};

@@ -466,24 +466,33 @@ bool try_let_integer(Interp& in, DecodedForm& f, uint16_t target) {
   return true;
 }
 
-// One host step of a chain: op 0..3 for + - * /.
-[[gnu::always_inline]] inline bool host_step(unsigned op, Single& acc, Single b) {
+// One step of a chain on the host's value: op 0..3 for + - * /; false where the host's result
+// is not the format's (the loop then runs the form from its start).
+[[gnu::always_inline]] inline bool host_step(unsigned op, float& acc, Single b) {
+  using namespace single_detail;
+  const float h = to_host(b);
   switch (op) {
     case 0:
-      return host_add(acc, b, acc);
+      acc += h;
+      break;
     case 1:
-      return host_sub(acc, b, acc);
+      acc -= h;
+      break;
     case 2:
-      return host_mul(acc, b, acc);
+      acc *= h;
+      break;
     default:
-      return host_div(acc, b, acc);
+      acc /= h;
+      break;
   }
+  return host_result_kept(acc, op < 2);
 }
 
 bool try_let_single_chain(Interp& in, DecodedForm& f, uint16_t target) {
+  using namespace single_detail;
   const NumOp* o = f.num.data();
   uint8_t* const ws = in.ws.data();
-  Single acc = sng(load32(ws, o));
+  float acc = to_host(sng(load32(ws, o)));
   if (o->code != NOp::VarS &&
       !host_step(static_cast<unsigned>(o->code) - static_cast<unsigned>(NOp::VAddSK), acc,
                  sng(o->k))) {
@@ -496,7 +505,9 @@ bool try_let_single_chain(Interp& in, DecodedForm& f, uint16_t target) {
     if (!host_step(op, acc, sng(var ? load32(ws, o) : o->k))) [[unlikely]]
       return false;
   }
-  std::memcpy(ws + target, &acc.bits, 4);
+  Single r;
+  from_host(acc, r);  // taken: the last step was tested
+  std::memcpy(ws + target, &r.bits, 4);
   return true;
 }
 
