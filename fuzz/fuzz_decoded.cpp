@@ -47,8 +47,9 @@ void run(Interp& in, const std::string& expr) {
   // The loops run each statement often enough to run from its statement form, where the
   // shapes with runs of their own (a function, a square, V op W, V relop W) meet what the
   // expression left in K.
-  fuzz::type_line(
-      in, "20 FOR I=0 TO 3: K=" + expr + ": D(I)=" + expr + ": L=K^2: M=LOG(K): N=K+E!: NEXT");
+  fuzz::type_line(in, "20 FOR I=0 TO 3: K=" + expr + ": D(I)=" + expr +
+                          ": L=K^2: M=LOG(K): N=K+E!: D(I)=N: IF D(I)>0 THEN N=-N");
+  fuzz::type_line(in, "25 NEXT");
   fuzz::type_line(in, "30 FOR J=0 TO 2: IF " + expr + " THEN K=K+1 ELSE K=K-1");
   fuzz::type_line(in, "32 IF K>A THEN 34");
   fuzz::type_line(in, "33 IF L<>M THEN N=N*2");

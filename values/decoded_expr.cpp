@@ -12,6 +12,7 @@
 
 #include "core/decoded_run.h"
 #include "core/error.h"
+#include "core/if_run.h"
 #include "core/interp.h"
 #include "core/keywords.h"
 #include "core/text_reader.h"
@@ -829,15 +830,31 @@ namespace {
 
 }  // namespace
 
-bool link_condition(Interp& in, DecodedStatement& s) {
-  const uint16_t pos = s.ops.name;
-  DecodedForm* f = nullptr;
-  if (quick_form(in, pos, DecodedForm::Kind::Expression, f) != Quick::Ready ||
-      f->if_statement == nullptr) {
-    return false;
+namespace {
+
+// An IF statement linked to its condition's form, whatever routine runs it: the form's look-up
+// by text position left out. The shapes have runs of their own (values/decoded_num.cpp).
+void run_if_condition(Interp& in, const DecodedStatement& d) {
+  DecodedForm& f = linked_form(d);
+  const uint16_t pos = d.ops.name;
+  if (!plain_entry(in, d) || in.values.FnDepth != 0 ||
+      !runs_now(in, f, DecodedForm::Kind::Expression) ||
+      f.entry_on_const != constant_current(in, pos)) [[unlikely]] {
+    return run_if_form(in, d);
   }
+  if (d.line_start) in.CurrentLine = d.line;
+  in.TextPtr = in.LastFetch = pos;
+  enter(in, f);
+  if_after_condition(in, d, f.run_condition(in, f));
+}
+
+}  // namespace
+
+bool link_condition(Interp& in, DecodedStatement& s) {
+  DecodedForm* f = nullptr;
+  if (quick_form(in, s.ops.name, DecodedForm::Kind::Expression, f) != Quick::Ready) return false;
   s.ops.payload = f;
-  s.run = f->if_statement;
+  s.run = f->if_statement ? f->if_statement : run_if_condition;
   return true;
 }
 

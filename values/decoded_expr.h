@@ -19,9 +19,9 @@ bool condition_decoded(Interp& in, bool& truth);
 // LET's: the assignment whose target's first letter is at TextPtr.
 bool let_decoded(Interp& in);
 
-// IF's statement form s, its condition at s.ops.name: linked to the condition's form, when that
-// form is ready and has a shape with a run of its own, and given that run (true); else left
-// as it is.
+// IF's statement form s, its condition at s.ops.name: linked to the condition's form when that
+// form is ready, and given a run straight to it (its shape's own where it has one): true; else
+// left as it is.
 bool link_condition(Interp& in, DecodedStatement& s);
 
 }  // namespace tarvic

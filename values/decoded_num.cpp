@@ -360,6 +360,41 @@ TypedShape chain_of(const std::vector<NumOp>& ops) {
   return single ? TypedShape::LetChainS : TypedShape::LetChainI;
 }
 
+// An element of one subscript, that subscript a variable: an integer one (VSubI) or a single
+// one (VarS, SubS), then the element's operation. The operations after it, or nullptr.
+const NumOp* after_element(const std::vector<NumOp>& ops, NOp element) {
+  size_t i = 0;
+  if (ops.size() > 1 && ops[0].code == NOp::VSubI) {
+    i = 1;
+  } else if (ops.size() > 2 && ops[0].code == NOp::VarS && ops[1].code == NOp::SubS) {
+    i = 2;
+  } else {
+    return nullptr;
+  }
+  if (ops[i].code != element || ops[i].arg != 1) return nullptr;
+  return ops.data() + i + 1;
+}
+
+// A(I)=V or A(I)=k of the element's own type, and A(I) relop k.
+TypedShape element_shape(const std::vector<NumOp>& ops) {
+  const NumOp* const end = ops.data() + ops.size();
+  if (const NumOp* o = after_element(ops, NOp::ElemTarget); o && end - o == 2) {
+    const bool k = o[0].code == NOp::KPush;
+    if ((o[1].code == NOp::AssignI && (k || o[0].code == NOp::VarI)) ||
+        (o[1].code == NOp::AssignS && (k || o[0].code == NOp::VarS))) {
+      return TypedShape::LetElement;
+    }
+  }
+  for (NOp e : {NOp::ElemI, NOp::ElemS}) {
+    const NumOp* o = after_element(ops, e);
+    if (o && end - o == 2 && o[0].code == (e == NOp::ElemI ? NOp::CmpIK : NOp::CmpSK) &&
+        o[1].code == NOp::EndI) {
+      return TypedShape::CondElement;
+    }
+  }
+  return TypedShape::None;
+}
+
 TypedShape shape_of(const std::vector<NumOp>& ops) {
   const auto is = [&](std::initializer_list<std::pair<NOp, NOp>> pattern) {
     if (ops.size() != pattern.size()) return false;
@@ -384,6 +419,7 @@ TypedShape shape_of(const std::vector<NumOp>& ops) {
   if (is({{NOp::VarS, NOp::VarS}, {NOp::SquareS, NOp::SquareS}, {NOp::AssignS, NOp::AssignS}})) {
     return TypedShape::LetSquareS;
   }
+  if (const TypedShape element = element_shape(ops); element != TypedShape::None) return element;
   if (is({{NOp::VCmpSK, NOp::VCmpSK}, {NOp::EndI, NOp::EndI}})) return TypedShape::CondSK;
   if (is({{NOp::VarS, NOp::VarS}, {NOp::CmpSV, NOp::CmpSV}, {NOp::EndI, NOp::EndI}})) {
     return TypedShape::CondSV;
@@ -576,6 +612,46 @@ bool try_let_square(Interp& in, DecodedForm& f, uint16_t target) {
   return true;
 }
 
+// The subscript and the element of the shapes above (o on their first operation, left on the
+// one after the element's), as VSubI or SubS and the element's operation make them: false where
+// the loop must (a subscript not a whole number, below the base or outside the array), before
+// anything changed.
+[[gnu::always_inline]] inline bool try_element(Interp& in, const DecodedForm& f, const NumOp*& o,
+                                               uint16_t& addr) {
+  uint8_t* const ws = in.ws.data();
+  int32_t i;
+  if (o->code == NOp::VSubI) {
+    i = load16(ws, o);
+  } else if (!small_whole(load32(ws, o++), i)) {
+    return false;
+  }
+  const uint32_t off = o++->k;
+  if (i < 0) return false;
+  uint16_t s = static_cast<uint16_t>(i);
+  if (in.values.OptionBase == 1) {
+    if (s == 0) return false;
+    --s;
+  }
+  const DecodedVar& v = f.vars[o++->var];
+  if (v.dims != 1 || s >= v.sizes[0]) return false;
+  in.ws.set_word(static_cast<uint16_t>(in.SP - off), s);
+  addr = static_cast<uint16_t>(v.first + s * static_cast<uint8_t>(v.type));
+  return true;
+}
+
+bool try_let_element(Interp& in, DecodedForm& f, uint16_t) {
+  const NumOp* o = f.num.data();
+  uint16_t addr;
+  if (!try_element(in, f, o, addr)) return false;
+  uint8_t* const ws = in.ws.data();
+  const bool integer = o[1].code == NOp::AssignI;
+  const uint32_t value = o->code == NOp::KPush ? o->k
+                         : integer             ? static_cast<uint32_t>(load16(ws, o))
+                                               : load32(ws, o);
+  std::memcpy(ws + addr, &value, integer ? 2 : 4);
+  return true;
+}
+
 using TryLet = bool (*)(Interp&, DecodedForm&, uint16_t);
 
 // A shape's routine: its try, else the loop.
@@ -610,8 +686,7 @@ void let_statement(Interp& in, const DecodedStatement& d) {
 // The comparison's truth for a mask (> 1, = 2, < 4); false where two singles are not both
 // nonzero of one sign, which the loop compares.
 template <bool kSingle, bool kConstant>
-[[gnu::always_inline]] inline bool try_condition(const Interp& in, const DecodedForm& f,
-                                                 bool& truth) {
+[[gnu::always_inline]] inline bool try_condition(Interp& in, const DecodedForm& f, bool& truth) {
   const NumOp* o = f.num.data();
   const uint8_t* const ws = in.ws.data();
   unsigned outcome;
@@ -630,19 +705,46 @@ template <bool kSingle, bool kConstant>
   return true;
 }
 
-template <bool kSingle, bool kConstant>
+// A(I) relop k: the element's compare as try_condition's.
+bool try_condition_element(Interp& in, const DecodedForm& f, bool& truth) {
+  const NumOp* o = f.num.data();
+  uint16_t addr;
+  if (!try_element(in, f, o, addr)) return false;
+  const uint8_t* const ws = in.ws.data();
+  unsigned outcome;
+  if (o->code == NOp::CmpSK) {
+    uint32_t x;
+    std::memcpy(&x, ws + addr, 4);
+    const uint32_t y = o->k;
+    if (((x ^ y) & 0x800000u) != 0 || (x >> 24) == 0 || (y >> 24) == 0) return false;
+    const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(x << 8) >> 31);
+    const uint32_t p = x ^ flip, q = y ^ flip;
+    outcome = unsigned{p > q} | unsigned{p == q} << 1 | unsigned{p < q} << 2;
+  } else {
+    int16_t a;
+    std::memcpy(&a, ws + addr, 2);
+    const int32_t b = static_cast<int32_t>(o->k);
+    outcome = unsigned{a > b} | unsigned{a == b} << 1 | unsigned{a < b} << 2;
+  }
+  truth = (o->arg & outcome) != 0;
+  return true;
+}
+
+using TryCondition = bool (*)(Interp&, const DecodedForm&, bool&);
+
+template <TryCondition kTry>
 bool condition_shape(Interp& in, DecodedForm& f) {
   bool truth;
-  if (!try_condition<kSingle, kConstant>(in, f, truth)) [[unlikely]]
+  if (!kTry(in, f, truth)) [[unlikely]]
     return condition_loop(in, f);
   restore_end(in, f.end);
   return truth;
 }
 
-template <bool kSingle, bool kConstant>
+template <TryCondition kTry>
 void value_shape(Interp& in, DecodedForm& f, Value& out) {
   bool truth;
-  if (!try_condition<kSingle, kConstant>(in, f, truth)) [[unlikely]]
+  if (!kTry(in, f, truth)) [[unlikely]]
     return value_loop(in, f, out);
   out.type = out.num.type = ValueType::Integer;
   out.num.i = truth ? -1 : 0;
@@ -651,16 +753,15 @@ void value_shape(Interp& in, DecodedForm& f, Value& out) {
 
 // An IF statement linked to a condition of that shape: the checks IF's run and the form's
 // look-up make, the comparison, the rest of IF. Anything else (the loop's comparison too) goes
-// IF's run's way, which does it all again: nothing was changed.
-template <bool kSingle, bool kConstant>
+// IF's run's way, which does it all again: nothing was changed but what it changes the same.
+template <TryCondition kTry>
 void if_statement(Interp& in, const DecodedStatement& d) {
   DecodedForm& f = linked_form(d);
   bool truth;
-  if (!plain_entry(in, d) || in.values.FnDepth != 0 ||
-      f.run_condition != condition_shape<kSingle, kConstant> ||
+  if (!plain_entry(in, d) || in.values.FnDepth != 0 || f.run_condition != condition_shape<kTry> ||
       !runs_now(in, f, DecodedForm::Kind::Expression) ||
-      f.entry_on_const != decoded::constant_current(in, d.ops.name) ||
-      !try_condition<kSingle, kConstant>(in, f, truth)) [[unlikely]] {
+      f.entry_on_const != decoded::constant_current(in, d.ops.name) || !kTry(in, f, truth))
+      [[unlikely]] {
     return run_if_form(in, d);
   }
   if (d.line_start) in.CurrentLine = d.line;
@@ -729,6 +830,7 @@ constexpr LetRoutines kLetRoutines[] = {
     let_routines<try_let_integer_chain>(),
     let_routines<try_let_function>(),
     let_routines<try_let_square>(),
+    let_routines<try_let_element>(),
 };
 
 void choose_let(DecodedForm& f, TryLet attempt) {
@@ -741,11 +843,11 @@ void choose_let(DecodedForm& f, TryLet attempt) {
   }
 }
 
-template <bool kSingle, bool kConstant>
+template <TryCondition kTry>
 void choose_condition(DecodedForm& f) {
-  f.run_condition = condition_shape<kSingle, kConstant>;
-  f.run_value = value_shape<kSingle, kConstant>;
-  f.if_statement = if_statement<kSingle, kConstant>;
+  f.run_condition = condition_shape<kTry>;
+  f.run_value = value_shape<kTry>;
+  f.if_statement = if_statement<kTry>;
 }
 
 void choose_routines(DecodedForm& f) {
@@ -771,14 +873,18 @@ void choose_routines(DecodedForm& f) {
       return choose_let(f, try_let_function);
     case TypedShape::LetSquareS:
       return choose_let(f, try_let_square);
+    case TypedShape::LetElement:
+      return choose_let(f, try_let_element);
+    case TypedShape::CondElement:
+      return choose_condition<try_condition_element>(f);
     case TypedShape::CondSK:
-      return choose_condition<true, true>(f);
+      return choose_condition<try_condition<true, true>>(f);
     case TypedShape::CondSV:
-      return choose_condition<true, false>(f);
+      return choose_condition<try_condition<true, false>>(f);
     case TypedShape::CondIK:
-      return choose_condition<false, true>(f);
+      return choose_condition<try_condition<false, true>>(f);
     case TypedShape::CondIV:
-      return choose_condition<false, false>(f);
+      return choose_condition<try_condition<false, false>>(f);
     case TypedShape::None:
       return;
   }

@@ -120,6 +120,9 @@ enum class TypedShape : uint8_t {
   LetChainI,     // the same with + - * (integers)
   LetFunctionS,  // a single function of a single variable, assigned
   LetSquareS,    // a single variable squared (^2), assigned
+  LetElement,    // an element of a one-dimensional array, a variable's subscript, assigned a
+                 // variable or a constant of its type
+  CondElement,   // such an element compared with a constant
 };
 
 struct DecodedForm;

@@ -73,7 +73,8 @@ inline uint32_t subscript(Interp& in, int32_t i, uint32_t off) {
 }
 
 // The element the subscripts at top[1-count..0] select, the last one on top.
-inline uint16_t element(const Interp& in, const DecodedVar& v, uint8_t count, const uint32_t* top) {
+[[gnu::noinline]] inline uint16_t element_of(const Interp& in, const DecodedVar& v, uint8_t count,
+                                             const uint32_t* top) {
   if (v.dims == count && count <= 4) {
     uint32_t index = 0;
     for (uint32_t k = 0; k < count; ++k) {
@@ -85,6 +86,16 @@ inline uint16_t element(const Interp& in, const DecodedVar& v, uint8_t count, co
   }
   return element_at(in, v.addr, count,
                     [&](uint32_t k) { return static_cast<uint16_t>(top[-static_cast<int>(k)]); });
+}
+
+// The same, one subscript into one dimension inline.
+[[gnu::always_inline]] inline uint16_t element(const Interp& in, const DecodedVar& v, uint8_t count,
+                                               const uint32_t* top) {
+  if (count == 1 && v.dims == 1 && static_cast<uint16_t>(*top) < v.sizes[0]) {
+    return static_cast<uint16_t>(v.first +
+                                 static_cast<uint16_t>(*top) * static_cast<uint8_t>(v.type));
+  }
+  return element_of(in, v, count, top);
 }
 
 // A bound variable's value (the form runs typed only when every one exists).

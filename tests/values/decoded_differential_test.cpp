@@ -178,6 +178,18 @@ constexpr Case kCases[] = {
      "120 IF N=2 THEN TRON: ZZ=1\n130 IF N=3 THEN TROFF: DIM QQ(5)\n140 NEXT N\n150 END\n"
      "900 PRINT \"E\";ERR;ERL: RESUME NEXT\nRUN\nNEW\n"
      "10 C=1E+18: FOR N=1 TO 3: W=EXP(C): V=C^2: X=LOG(C): C=C*10: NEXT: PRINT W;V;X\nRUN\n"},
+    // Elements of one subscript stored and compared by shapes of their own, in loops: integer
+    // and single arrays and subscripts, constants and variables stored, and each way back to the
+    // loop (a subscript out of range, negative, not whole, 0 under OPTION BASE 1, two
+    // dimensions, a compare of mixed signs).
+    {"ElementShapesInLoops",
+     "10 ON ERROR GOTO 900: DIM A(5), B%(5), C(2,2): DEFINT K: X=2.5: Y%=-3\n"
+     "20 FOR I=-1 TO 7: K=I: J=I+0.5\n30 A(I)=X: B%(K)=Y%: A(K)=3: B%(I)=7: C(1,I)=X\n"
+     "40 A(J)=1: IF A(I)=2.5 THEN PRINT \"a\";\n50 IF B%(K)<0 THEN PRINT \"b\";\n"
+     "60 IF A(K)>-1 THEN PRINT \"c\";\n70 IF B%(I)=7 THEN PRINT \"d\";\n"
+     "80 X=-X: Y%=-Y%: NEXT: FOR I=0 TO 5: PRINT A(I);B%(I);: NEXT: PRINT\n"
+     "90 IF Z=0 THEN Z=1: ERASE A, B%, C: OPTION BASE 1: DIM A(5), B%(5), C(2,2): GOTO 20\n100 END\n"
+     "900 PRINT \"E\";ERR;ERL;: RESUME NEXT\nRUN\n"},
     {"ChainKeepsAndDrops",
      "10 A=5: B=A*2: PRINT B\n20 SAVE \"SECOND\",A\nRUN\nNEW\n"
      "10 COMMON A\n20 A=7: C=A*3: PRINT C\n30 CHAIN \"SECOND\"\nRUN\nPRINT A;B;C\n"},
