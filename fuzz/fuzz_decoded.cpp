@@ -62,7 +62,9 @@ void run(Interp& in, const std::string& expr) {
 bool same_state(const Interp& a, const Interp& b) {
   if (a.ErrNumber != b.ErrNumber || a.ErrLine != b.ErrLine || a.ErrorPosition != b.ErrorPosition ||
       a.TextPtr != b.TextPtr || a.SP != b.SP || a.ArrayEnd != b.ArrayEnd ||
-      a.ProgramStart != b.ProgramStart || a.StackTop != b.StackTop) {
+      a.ProgramStart != b.ProgramStart || a.StackTop != b.StackTop ||
+      a.Const.code != b.Const.code || a.Const.after != b.Const.after ||
+      a.Const.word != b.Const.word || a.LastFetch != b.LastFetch) {
     return false;
   }
   const uint8_t* pa = a.ws.data();

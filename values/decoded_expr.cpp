@@ -854,7 +854,19 @@ bool link_condition(Interp& in, DecodedStatement& s) {
   DecodedForm* f = nullptr;
   if (quick_form(in, s.ops.name, DecodedForm::Kind::Expression, f) != Quick::Ready) return false;
   s.ops.payload = f;
-  s.run = f->if_statement ? f->if_statement : run_if_condition;
+  s.run = run_if_condition;
+  if (!f->if_statement) return true;
+  // The end is the text's: a holder loaded there is the same at every run, and so is whether
+  // it is current after the THEN or GOTO (where IF would take the text's way).
+  const TextState& end = f->end;
+  const uint16_t t = s.ops.after;
+  s.run = f->if_statement;
+  if (end.text_ptr != t) return true;
+  if (!end.has_constant) {
+    s.run = f->if_statement_on_token;
+  } else if (end.constant.code == 0 || static_cast<uint16_t>(t + 1) != end.constant.after) {
+    s.run = f->if_statement_after_constant;
+  }
   return true;
 }
 

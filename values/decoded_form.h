@@ -103,6 +103,11 @@ struct DecodedForm {
   // still runs by that routine.
   DecodedRun let_statement = nullptr;
   DecodedRun if_statement = nullptr;
+  // The IF's runs where the condition's end is its THEN or GOTO, with no constant read last or
+  // with one whose holder is not current after the token: the reader need not be put there
+  // before IF moves it on.
+  DecodedRun if_statement_on_token = nullptr;
+  DecodedRun if_statement_after_constant = nullptr;
 };
 
 // Where the text evaluator returns: the holder copied whole when the form's end has one.

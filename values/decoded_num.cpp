@@ -705,6 +705,16 @@ template <bool kSingle, bool kConstant>
   return true;
 }
 
+// V relop k for a positive single k: try_condition's with k's sign and zero test made once.
+bool try_condition_positive(Interp& in, const DecodedForm& f, bool& truth) {
+  const NumOp* o = f.num.data();
+  const uint32_t x = load32(in.ws.data(), o), y = o->k;
+  if ((x & 0x800000u) != 0 || x < 1u << 24) return false;
+  const unsigned outcome = unsigned{x > y} | unsigned{x == y} << 1 | unsigned{x < y} << 2;
+  truth = (o->arg & outcome) != 0;
+  return true;
+}
+
 // A(I) relop k: the element's compare as try_condition's.
 bool try_condition_element(Interp& in, const DecodedForm& f, bool& truth) {
   const NumOp* o = f.num.data();
@@ -754,7 +764,15 @@ void value_shape(Interp& in, DecodedForm& f, Value& out) {
 // An IF statement linked to a condition of that shape: the checks IF's run and the form's
 // look-up make, the comparison, the rest of IF. Anything else (the loop's comparison too) goes
 // IF's run's way, which does it all again: nothing was changed but what it changes the same.
-template <TryCondition kTry>
+// Where the condition's form leaves the reader when IF runs straight to it (see
+// link_condition): anywhere (put it there, then IF's way), or on the THEN or GOTO, with no
+// constant read last or with one read there.
+enum class ConditionEnd : uint8_t { Anywhere, OnToken, OnTokenAfterConstant };
+
+// An IF statement linked to a condition of that shape: the checks IF's run and the form's
+// look-up make, the comparison, the rest of IF. Anything else (the loop's comparison too) goes
+// IF's run's way, which does it all again: nothing was changed but what it changes the same.
+template <TryCondition kTry, ConditionEnd kEnd>
 void if_statement(Interp& in, const DecodedStatement& d) {
   DecodedForm& f = linked_form(d);
   bool truth;
@@ -766,6 +784,29 @@ void if_statement(Interp& in, const DecodedStatement& d) {
   }
   if (d.line_start) in.CurrentLine = d.line;
   enter(in, f);
+  const DecodedOperands& o = d.ops;
+  // if_after_condition's common paths, the reader not put on the THEN or GOTO first: each moves
+  // it on from there. The holder the condition's end loads is put back only where nothing
+  // after loads its own; with no such holder, one current after the token takes IF's way.
+  if (kEnd == ConditionEnd::OnTokenAfterConstant ||
+      (kEnd == ConditionEnd::OnToken &&
+       (in.Const.code == 0 || static_cast<uint16_t>(o.after + 1) != in.Const.after))) [[likely]] {
+    if (truth) {
+      if (kEnd == ConditionEnd::OnTokenAfterConstant && !d.fetch.has_constant) {
+        std::memcpy(static_cast<void*>(&in.Const), &f.end.constant, sizeof in.Const);
+      }
+      restore_reader(in, d.fetch);
+      if (o.branch) o.branch(in);
+      return;
+    }
+    if (kEnd == ConditionEnd::OnTokenAfterConstant) {
+      std::memcpy(static_cast<void*>(&in.Const), &f.end.constant, sizeof in.Const);
+    }
+    in.LastFetch = o.after;
+    in.TextPtr = o.has_else ? o.after : o.body;
+    if (o.has_else) take_else(in, o.body);
+    return;
+  }
   restore_end(in, f.end);
   if_after_condition(in, d, truth);
 }
@@ -847,14 +888,17 @@ template <TryCondition kTry>
 void choose_condition(DecodedForm& f) {
   f.run_condition = condition_shape<kTry>;
   f.run_value = value_shape<kTry>;
-  f.if_statement = if_statement<kTry>;
+  f.if_statement = if_statement<kTry, ConditionEnd::Anywhere>;
+  f.if_statement_on_token = if_statement<kTry, ConditionEnd::OnToken>;
+  f.if_statement_after_constant = if_statement<kTry, ConditionEnd::OnTokenAfterConstant>;
 }
 
 void choose_routines(DecodedForm& f) {
   f.run_let = let_loop;
   f.run_condition = condition_loop;
   f.run_value = value_loop;
-  f.let_statement = f.if_statement = nullptr;
+  f.let_statement = f.if_statement = f.if_statement_on_token = f.if_statement_after_constant =
+      nullptr;
   const NumOp* o = f.num.data();
   switch (f.shape) {
     case TypedShape::LetSK:
@@ -878,6 +922,9 @@ void choose_routines(DecodedForm& f) {
     case TypedShape::CondElement:
       return choose_condition<try_condition_element>(f);
     case TypedShape::CondSK:
+      if ((o[0].k & 0x800000u) == 0 && o[0].k >= 1u << 24) {
+        return choose_condition<try_condition_positive>(f);
+      }
       return choose_condition<try_condition<true, true>>(f);
     case TypedShape::CondSV:
       return choose_condition<try_condition<true, false>>(f);
@@ -905,7 +952,8 @@ void bind_typed_form(DecodedForm& f) {
     f.run_let = general_let;
     f.run_condition = general_condition;
     f.run_value = general_value;
-    f.let_statement = f.if_statement = nullptr;
+    f.let_statement = f.if_statement = f.if_statement_on_token = f.if_statement_after_constant =
+        nullptr;
   }
   f.ready[0] = f.ready[1] = 0;
   f.ready[static_cast<uint8_t>(f.kind)] = f.bound_stamp;
