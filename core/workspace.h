@@ -28,7 +28,33 @@ class Workspace {
   }
   void set_word(uint16_t off, uint16_t v) { std::memcpy(base_ + off, &v, 2); }
   // Bulk moves within the block (the caller keeps off + n <= 0x10000).
-  void move(uint16_t dst, uint16_t src, uint32_t n) { std::memmove(base_ + dst, base_ + src, n); }
+  // The short moves of strings inline, 4 to 32 bytes as a head and a tail that may overlap:
+  // every byte is loaded before any is stored, so source and destination may overlap too.
+  void move(uint16_t dst, uint16_t src, uint32_t n) {
+    uint8_t* const d = base_ + dst;
+    const uint8_t* const s = base_ + src;
+    if (n >= 16 && n <= 32) {
+      uint8_t head[16], tail[16];
+      std::memcpy(head, s, 16);
+      std::memcpy(tail, s + n - 16, 16);
+      std::memcpy(d, head, 16);
+      std::memcpy(d + n - 16, tail, 16);
+    } else if (n >= 8 && n < 16) {
+      uint64_t head, tail;
+      std::memcpy(&head, s, 8);
+      std::memcpy(&tail, s + n - 8, 8);
+      std::memcpy(d, &head, 8);
+      std::memcpy(d + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      uint32_t head, tail;
+      std::memcpy(&head, s, 4);
+      std::memcpy(&tail, s + n - 4, 4);
+      std::memcpy(d, &head, 4);
+      std::memcpy(d + n - 4, &tail, 4);
+    } else {
+      std::memmove(d, s, n);
+    }
+  }
   void fill(uint16_t off, uint8_t v, uint32_t n) { std::memset(base_ + off, v, n); }
   void copy_in(uint16_t off, const void* src, uint32_t n) { std::memcpy(base_ + off, src, n); }
   void copy_out(void* dst, uint16_t off, uint32_t n) const { std::memcpy(dst, base_ + off, n); }

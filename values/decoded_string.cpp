@@ -739,7 +739,8 @@ uint8_t byte_value(Interp& in, const Value& v) {
   return static_cast<uint8_t>(n);
 }
 
-uint16_t element(const Interp& in, const SVar& v, uint8_t count, const Value* top) {
+[[gnu::noinline]] uint16_t element_of(const Interp& in, const SVar& v, uint8_t count,
+                                      const Value* top) {
   if (v.dims == count) {
     uint32_t index = 0;
     for (uint32_t k = 0; k < count; ++k) {
@@ -752,6 +753,14 @@ uint16_t element(const Interp& in, const SVar& v, uint8_t count, const Value* to
   return element_at(in, v.addr, count, [&](uint32_t k) {
     return static_cast<uint16_t>(top[-static_cast<int>(k)].num.i);
   });
+}
+
+// The same, one subscript into one dimension inline.
+[[gnu::always_inline]] inline uint16_t element(const Interp& in, const SVar& v, uint8_t count,
+                                               const Value* top) {
+  const uint32_t s = static_cast<uint16_t>(top->num.i);
+  if (count == 1 && v.dims == 1 && s < v.sizes[0]) return static_cast<uint16_t>(v.first + s * 3u);
+  return element_of(in, v, count, top);
 }
 
 using decoded::exact_small_int;
