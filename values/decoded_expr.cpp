@@ -779,6 +779,21 @@ bool eval_decoded(Interp& in, Value& out) {
   return eval_decoded_slow(in, out);
 }
 
+DecodedForm* expression_form(Interp& in, uint16_t pos) {
+  DecodedForm* f = nullptr;
+  return quick_form(in, pos, DecodedForm::Kind::Expression, f) == Quick::Ready ? f : nullptr;
+}
+
+bool eval_form(Interp& in, DecodedForm& f, Value& out) {
+  if (in.values.FnDepth != 0 || !runs_now(in, f, DecodedForm::Kind::Expression) ||
+      f.entry_on_const != constant_current(in, in.TextPtr)) {
+    return false;
+  }
+  enter(in, f);
+  f.run_value(in, f, out);
+  return true;
+}
+
 bool condition_decoded(Interp& in, bool& truth) {
   const uint16_t pos = in.TextPtr;
   DecodedForm* f = nullptr;

@@ -10,6 +10,7 @@
 namespace tarvic {
 struct Interp;
 struct DecodedStatement;
+struct DecodedForm;
 
 // eval_expr's: the expression at TextPtr, leaving TextPtr, LastFetch and the constant holder
 // where the text evaluator leaves them.
@@ -18,6 +19,13 @@ bool eval_decoded(Interp& in, Value& out);
 bool condition_decoded(Interp& in, bool& truth);
 // LET's: the assignment whose target's first letter is at TextPtr.
 bool let_decoded(Interp& in);
+
+// The numeric expression at pos as a string form runs it: its form, once eval_decoded has run
+// it there (nullptr before, or where it has none), and that form run where eval_decoded would
+// run it now (false otherwise, having done nothing). A form stands for the program generation
+// it was made under.
+DecodedForm* expression_form(Interp& in, uint16_t pos);
+bool eval_form(Interp& in, DecodedForm& f, Value& out);
 
 // IF's statement form s, its condition at s.ops.name: linked to the condition's form when that
 // form is ready, and given a run straight to it (its shape's own where it has one): true; else

@@ -56,7 +56,10 @@ inline uint32_t single_result(Interp& in, SingleResult r) {
   return checked(in, r).bits;
 }
 
+// A whole number in range converts to itself whatever the rounding: only the others call it.
 inline int16_t to_int_checked(Interp& in, uint32_t bits) {
+  int32_t i;
+  if (small_whole(bits, i)) return static_cast<int16_t>(i);
   return checked(in, single_to_int(sng(bits)));
 }
 

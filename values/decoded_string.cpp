@@ -23,6 +23,7 @@
 #include "core/keywords.h"
 #include "core/text_reader.h"
 #include "values/decoded_common.h"
+#include "values/decoded_expr.h"
 #include "values/decoded_form.h"
 #include "values/eval.h"
 #include "values/eval_arith.h"
@@ -89,6 +90,9 @@ struct Op {
   uint16_t off = 0;
   Value kv;
   FunctionBody body = nullptr;
+  // Num: the numeric expression's own form, once it ran (a form stands for its generation, as
+  // this one does).
+  DecodedForm* num = nullptr;
 };
 
 }  // namespace
@@ -834,7 +838,11 @@ void run(Interp& in, StringForm& f, size_t pc, uint16_t target, Value& out) {
           restore_reader(in, f.states[o.state]);
           in.SP = static_cast<uint16_t>(base - o.off);
           restore = false;
-          *++top = eval_expr(in);
+          ++top;
+          if (o.num == nullptr || !eval_form(in, *o.num, *top)) [[unlikely]] {
+            *top = eval_expr(in);
+            if (o.num == nullptr) f.ops[pc].num = expression_form(in, f.states[o.state].text_ptr);
+          }
           restore = true;
           in.SP = base;
           break;
