@@ -206,6 +206,86 @@ bool form_binds(const Interp& in, const DecodedOperands& o) {
 // stack checked with one compare (the head above), the variable's binding with another, then
 // the pass as advance makes it, reading the frame's fields in place. Anything else goes to
 // stmt_next, which makes the form again from the frame it finds.
+// The passes of an empty loop after the first, the NEXT being run again each time (its
+// statement counted down already): the value and the test of each pass on the host, the
+// variable's bytes and the reader written once when the passes stop, where nothing could look
+// at them between. False, the variable holding the value the next pass starts from and
+// nothing else written, where that pass must run as run_next_form makes it (a single limit of
+// no host value, a sum the host does not give as the format does, an integer leaving the
+// integers); true when the loop must look (the state of a pass that goes on) or the last pass
+// ended the loop.
+enum class Passes : uint8_t { Fault, Look, Done };
+
+// The passes of an empty loop after the first, the NEXT being run again each time (each pass
+// counted down before it runs): the value and the test of each pass on the host, the variable's
+// bytes and the reader written once when the passes stop, where nothing could look at them in
+// between. Fault: the pass at hand must run as run_next_form makes it (a sum the host does not
+// give as the format does, an integer leaving the integers, a single limit of no host value),
+// the variable holding the value that pass starts from. Look: the pass at hand went on and the
+// loop must look, the state a pass that goes on leaves. Done: the pass at hand ended the loop.
+template <bool Integer, bool Up>
+Passes empty_passes(Interp& in, uint8_t* var, const uint8_t* fr) {
+  uint32_t countdown = in.layer.look_countdown;  // kept here: written back once
+  Passes end;
+  if constexpr (Integer) {
+    int16_t v, step, limit;
+    std::memcpy(&v, var, 2);
+    std::memcpy(&step, fr + frame::kForIntStep, 2);
+    std::memcpy(&limit, fr + frame::kForIntLimit, 2);
+    int32_t value = v;
+    for (;;) {
+      const int32_t next = value + step;
+      if (next < -32768 || next > 32767) {
+        end = Passes::Fault;
+        break;
+      }
+      value = next;
+      if (Up ? next > limit : next < limit) {
+        end = Passes::Done;
+        break;
+      }
+      if (countdown <= 1) {
+        end = Passes::Look;
+        break;
+      }
+      --countdown;
+    }
+    v = static_cast<int16_t>(value);
+    std::memcpy(var, &v, 2);
+  } else {
+    using namespace single_detail;
+    Single v, step, limit;
+    std::memcpy(&v.bits, var, 4);
+    std::memcpy(&step.bits, fr + frame::kForStep, 4);
+    std::memcpy(&limit.bits, fr + frame::kForLimit, 4);
+    if (exponent(limit) < kLowestHostExponent) return Passes::Fault;
+    // Both normal on the host from here: their order is the values' order, whatever the signs.
+    const float h_step = to_host(step), h_limit = to_host(limit);
+    float value = to_host(v);
+    for (;;) {
+      const float next = value + h_step;
+      if (!host_result_kept(next, true)) {
+        end = Passes::Fault;
+        break;
+      }
+      value = next;
+      if (Up ? next > h_limit : next < h_limit) {
+        end = Passes::Done;
+        break;
+      }
+      if (countdown <= 1) {
+        end = Passes::Look;
+        break;
+      }
+      --countdown;
+    }
+    from_host(value, v);  // every value kept was tested
+    std::memcpy(var, &v.bits, 4);
+  }
+  in.layer.look_countdown = countdown;
+  return end;
+}
+
 template <bool Integer, bool Up>
 void run_next_form(Interp& in, const DecodedStatement& d) {
   const DecodedOperands& o = d.ops;
@@ -262,6 +342,16 @@ void run_next_form(Interp& in, const DecodedStatement& d) {
     if (body != d.pos || in.layer.look_countdown <= 1) return;
     --in.layer.look_countdown;
     in.DosErrorFlag = 0;
+    switch (empty_passes<Integer, Up>(in, var, fr)) {
+      case Passes::Fault:
+        continue;  // that pass as above, from the variable's value
+      case Passes::Look:
+        return;
+      case Passes::Done:
+        if (d.line_start) in.CurrentLine = d.line;
+        in.TextPtr = in.LastFetch = o.after;
+        return next_done(in, f);
+    }
   }
 }
 

@@ -97,6 +97,16 @@ TEST_F(ScriptedSession, TheBreakKeyStopsARunningLoop) {
   EXPECT_EQ(at[1], "Ok");
 }
 
+// An empty loop runs its passes inside NEXT between the looks: the key is still seen.
+TEST_F(ScriptedSession, TheBreakKeyStopsAnEmptyLoop) {
+  auto rows = run("CLS\n10 FOR I=1 TO 1E+30: NEXT\nRUN\n{PAUSE 5}{CTRL-C}PRINT I>1000\n", {});
+  EXPECT_EQ(result_.status, 0);
+  auto at = std::find(rows.begin(), rows.end(), "Break in 10");
+  ASSERT_NE(at, rows.end()) << testing::PrintToString(rows);
+  ASSERT_NE(at + 1, rows.end());
+  EXPECT_EQ(at[1], "Ok");
+}
+
 // The break key during an answer ends the read without "^C"; the keys after it are direct-mode
 // lines, and CONT asks again.
 TEST_F(ScriptedSession, TheBreakKeyDuringInputStopsAtTheInput) {

@@ -188,7 +188,8 @@ constexpr Case kCases[] = {
      "40 A(J)=1: IF A(I)=2.5 THEN PRINT \"a\";\n50 IF B%(K)<0 THEN PRINT \"b\";\n"
      "60 IF A(K)>-1 THEN PRINT \"c\";\n70 IF B%(I)=7 THEN PRINT \"d\";\n"
      "80 X=-X: Y%=-Y%: NEXT: FOR I=0 TO 5: PRINT A(I);B%(I);: NEXT: PRINT\n"
-     "90 IF Z=0 THEN Z=1: ERASE A, B%, C: OPTION BASE 1: DIM A(5), B%(5), C(2,2): GOTO 20\n100 END\n"
+     "90 IF Z=0 THEN Z=1: ERASE A, B%, C: OPTION BASE 1: DIM A(5), B%(5), C(2,2): GOTO 20\n100 "
+     "END\n"
      "900 PRINT \"E\";ERR;ERL;: RESUME NEXT\nRUN\n"},
     {"ChainKeepsAndDrops",
      "10 A=5: B=A*2: PRINT B\n20 SAVE \"SECOND\",A\nRUN\nNEW\n"
@@ -238,6 +239,16 @@ TEST(DecodedDifferential, EmptyLoops) {
   }
   BothRuns r = run_both({"--count-statements"},
                         "10 FOR I=1 TO 30000: NEXT: PRINT I\n20 FOR J=1 TO 3: NEXT J\nRUN\n");
+  expect_same(r);
+  // The passes the host cannot make: a zero on the way and a zero limit, sums beyond 2^24, an
+  // integer leaving the integers.
+  r = run_both({"--count-statements"},
+               "10 ON ERROR GOTO 90: FOR X=1 TO -1 STEP -0.25: NEXT: PRINT X\n"
+               "20 FOR X=-2 TO 0 STEP 0.5: NEXT: PRINT X\n"
+               "30 FOR X=16777000! TO 16777300! STEP 3: NEXT: PRINT X\n"
+               "40 FOR X=1 TO 0.001 STEP -0.0001: NEXT: PRINT X\n"
+               "50 FOR I%=32000 TO 32767: NEXT: PRINT I%\n60 END\n"
+               "90 PRINT \"E\";ERR;ERL;I%: RESUME 60\nRUN\n");
   expect_same(r);
 }
 
