@@ -669,7 +669,7 @@ template <TryLet kTry>
 void let_statement(Interp& in, const DecodedStatement& d) {
   DecodedForm& f = linked_form(d);
   if (!plain_entry(in, d) || in.values.FnDepth != 0 || f.run_let != let_shape<kTry> ||
-      !runs_now(in, f, DecodedForm::Kind::Let)) [[unlikely]] {
+      !runs_at_top(in, f, DecodedForm::Kind::Let)) [[unlikely]] {
     return run_let_statement(in, d);
   }
   if (d.line_start) in.CurrentLine = d.line;
@@ -777,7 +777,7 @@ void if_statement(Interp& in, const DecodedStatement& d) {
   DecodedForm& f = linked_form(d);
   bool truth;
   if (!plain_entry(in, d) || in.values.FnDepth != 0 || f.run_condition != condition_shape<kTry> ||
-      !runs_now(in, f, DecodedForm::Kind::Expression) ||
+      !runs_at_top(in, f, DecodedForm::Kind::Expression) ||
       f.entry_on_const != decoded::constant_current(in, d.ops.name) || !kTry(in, f, truth))
       [[unlikely]] {
     return run_if_form(in, d);

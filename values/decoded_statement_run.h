@@ -18,6 +18,15 @@ namespace tarvic {
          decoded::room_for(in, f.need);
 }
 
+// runs_now for a statement's own run, outside any expression: the host stack is not looked at
+// (no evaluator level is open), so the run calls nothing to know. False inside an expression,
+// where the caller goes the way that checks the host stack too.
+[[gnu::always_inline]] inline bool runs_at_top(const Interp& in, const DecodedForm& f,
+                                               DecodedForm::Kind kind) {
+  return f.ready[static_cast<uint8_t>(kind)] == in.values.var_cache.stamp &&
+         in.values.EvalDepth == 0 && uint32_t{in.SP} > uint32_t{in.StackLimit} + f.need;
+}
+
 // The run of a form found ready or made ready begins here, by whichever routine runs it.
 [[gnu::always_inline]] inline void enter(Interp& in, const DecodedForm& f) {
   if (f.clear_first) in.SuppressOverflowMessage = false;
