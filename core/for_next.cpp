@@ -287,6 +287,28 @@ Passes empty_passes(Interp& in, uint8_t* var, const uint8_t* fr) {
 }
 
 template <bool Integer, bool Up>
+void run_next_form(Interp& in, const DecodedStatement& d);
+
+// An empty loop's passes after the first (that pass went on, and the next one is counted down
+// already), and where they stop.
+template <bool Integer, bool Up>
+[[gnu::noinline]] void run_empty_loop(Interp& in, const DecodedStatement& d) {
+  uint8_t* const ws = in.ws.data();
+  const uint16_t f = in.SP;
+  const uint16_t var = in.ws.word(static_cast<uint16_t>(f + frame::kForVar));
+  switch (empty_passes<Integer, Up>(in, ws + var, ws + f)) {
+    case Passes::Fault:
+      return run_next_form<Integer, Up>(in, d);  // that pass: the checks hold as they did
+    case Passes::Look:
+      return;
+    case Passes::Done:
+      if (d.line_start) in.CurrentLine = d.line;
+      in.TextPtr = in.LastFetch = d.ops.after;
+      return next_done(in, f);
+  }
+}
+
+template <bool Integer, bool Up>
 void run_next_form(Interp& in, const DecodedStatement& d) {
   const DecodedOperands& o = d.ops;
   const uint16_t f = in.SP;
@@ -299,59 +321,55 @@ void run_next_form(Interp& in, const DecodedStatement& d) {
     return run_entered(in, d);
   }
   uint8_t* const var = ws + static_cast<uint16_t>(head >> 16);
-  for (;;) {
-    if (d.line_start) in.CurrentLine = d.line;
-    in.TextPtr = in.LastFetch = o.after;
-    bool done;
-    if constexpr (Integer) {
-      int16_t v, step, limit;
-      std::memcpy(&v, var, 2);
-      std::memcpy(&step, fr + frame::kForIntStep, 2);
-      std::memcpy(&limit, fr + frame::kForIntLimit, 2);
-      const int32_t next = int32_t{v} + step;
-      if (next < -32768 || next > 32767) [[unlikely]]
-        return next_pass(in, f);
-      v = static_cast<int16_t>(next);
-      std::memcpy(var, &v, 2);
-      done = Up ? v > limit : v < limit;
-    } else {
-      // The host path of single_add and of single_compare; their other cases in next_pass.
-      using namespace single_detail;
-      Single v, step, limit, r;
-      std::memcpy(&v.bits, var, 4);
-      std::memcpy(&step.bits, fr + frame::kForStep, 4);
-      std::memcpy(&limit.bits, fr + frame::kForLimit, 4);
-      if (!from_host(to_host(v) + to_host(step), r) || ((r.bits + 1) & 0x7FFFFFu) == 0 ||
-          ((r.bits ^ limit.bits) & 0x800000u) != 0 || limit.bits < 1u << 24) [[unlikely]]
-        return next_pass(in, f);
-      std::memcpy(var, &r.bits, 4);
-      const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(r.bits << 8) >> 31);
-      const uint32_t p = r.bits ^ flip, q = limit.bits ^ flip;
-      done = Up ? p > q : p < q;
+  if (d.line_start) in.CurrentLine = d.line;
+  in.LastFetch = o.after;
+  bool done;
+  if constexpr (Integer) {
+    int16_t v, step, limit;
+    std::memcpy(&v, var, 2);
+    std::memcpy(&step, fr + frame::kForIntStep, 2);
+    std::memcpy(&limit, fr + frame::kForIntLimit, 2);
+    const int32_t next = int32_t{v} + step;
+    if (next < -32768 || next > 32767) [[unlikely]] {
+      in.TextPtr = o.after;
+      return next_pass(in, f);
     }
-    if (done) [[unlikely]]
-      return next_done(in, f);
-    uint16_t line, body;
-    std::memcpy(&line, fr + frame::kForLine, 2);
-    std::memcpy(&body, fr + frame::kForBody, 2);
-    in.CurrentLine = line;
-    in.TextPtr = body;
-    // An empty loop: its body is this NEXT, which the statement loop would find and run again
-    // at once, with everything checked above as it was. Its passes go on here, each counted
-    // down as the loop counts a statement, until the loop must look.
-    if (body != d.pos || in.layer.look_countdown <= 1) return;
+    v = static_cast<int16_t>(next);
+    std::memcpy(var, &v, 2);
+    done = Up ? v > limit : v < limit;
+  } else {
+    // The host path of single_add and of single_compare; their other cases in next_pass.
+    using namespace single_detail;
+    Single v, step, limit, r;
+    std::memcpy(&v.bits, var, 4);
+    std::memcpy(&step.bits, fr + frame::kForStep, 4);
+    std::memcpy(&limit.bits, fr + frame::kForLimit, 4);
+    if (!from_host(to_host(v) + to_host(step), r) || ((r.bits + 1) & 0x7FFFFFu) == 0 ||
+        ((r.bits ^ limit.bits) & 0x800000u) != 0 || limit.bits < 1u << 24) [[unlikely]] {
+      in.TextPtr = o.after;
+      return next_pass(in, f);
+    }
+    std::memcpy(var, &r.bits, 4);
+    const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(r.bits << 8) >> 31);
+    const uint32_t p = r.bits ^ flip, q = limit.bits ^ flip;
+    done = Up ? p > q : p < q;
+  }
+  if (done) [[unlikely]] {
+    in.TextPtr = o.after;
+    return next_done(in, f);
+  }
+  uint16_t line, body;
+  std::memcpy(&line, fr + frame::kForLine, 2);
+  std::memcpy(&body, fr + frame::kForBody, 2);
+  in.CurrentLine = line;
+  in.TextPtr = body;
+  // An empty loop: its body is this NEXT, which the statement loop would find and run again at
+  // once, with everything checked above as it was. Its passes go on there, each counted down
+  // as the loop counts a statement, until the loop must look.
+  if (body == d.pos && in.layer.look_countdown > 1) [[unlikely]] {
     --in.layer.look_countdown;
     in.DosErrorFlag = 0;
-    switch (empty_passes<Integer, Up>(in, var, fr)) {
-      case Passes::Fault:
-        continue;  // that pass as above, from the variable's value
-      case Passes::Look:
-        return;
-      case Passes::Done:
-        if (d.line_start) in.CurrentLine = d.line;
-        in.TextPtr = in.LastFetch = o.after;
-        return next_done(in, f);
-    }
+    return run_empty_loop<Integer, Up>(in, d);
   }
 }
 
