@@ -819,7 +819,7 @@ bool condition_decoded(Interp& in, bool& truth) {
 // stack), or the line's entry has more to do, the statement runs as its plain run would.
 void run_let_statement(Interp& in, const DecodedStatement& d) {
   DecodedForm* f = &linked_form(d);
-  if (!plain_entry(in, d) || in.values.FnDepth != 0 || !runs_now(in, *f, DecodedForm::Kind::Let))
+  if (!plain_entry(in, d) || in.values.FnDepth != 0 || !runs_at_top(in, *f, DecodedForm::Kind::Let))
       [[unlikely]] {
     return run_entered(in, d);
   }
@@ -853,7 +853,7 @@ void run_if_condition(Interp& in, const DecodedStatement& d) {
   DecodedForm& f = linked_form(d);
   const uint16_t pos = d.ops.name;
   if (!plain_entry(in, d) || in.values.FnDepth != 0 ||
-      !runs_now(in, f, DecodedForm::Kind::Expression) ||
+      !runs_at_top(in, f, DecodedForm::Kind::Expression) ||
       f.entry_on_const != constant_current(in, pos)) [[unlikely]] {
     return run_if_form(in, d);
   }
