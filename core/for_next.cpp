@@ -223,6 +223,19 @@ enum class Passes : uint8_t { Fault, Look, Done };
 // give as the format does, an integer leaving the integers, a single limit of no host value),
 // the variable holding the value that pass starts from. Look: the pass at hand went on and the
 // loop must look, the state a pass that goes on leaves. Done: the pass at hand ended the loop.
+// The passes on a value of the host: next(value, sum) false where the pass must fault.
+template <bool Up, class T, class Next>
+Passes count_passes(T& value, T limit, uint32_t& countdown, Next next) {
+  for (;;) {
+    T sum;
+    if (!next(value, sum)) return Passes::Fault;
+    value = sum;
+    if (Up ? sum > limit : sum < limit) return Passes::Done;
+    if (countdown <= 1) return Passes::Look;
+    --countdown;
+  }
+}
+
 template <bool Integer, bool Up>
 Passes empty_passes(Interp& in, uint8_t* var, const uint8_t* fr) {
   uint32_t countdown = in.layer.look_countdown;  // kept here: written back once
@@ -233,23 +246,10 @@ Passes empty_passes(Interp& in, uint8_t* var, const uint8_t* fr) {
     std::memcpy(&step, fr + frame::kForIntStep, 2);
     std::memcpy(&limit, fr + frame::kForIntLimit, 2);
     int32_t value = v;
-    for (;;) {
-      const int32_t next = value + step;
-      if (next < -32768 || next > 32767) {
-        end = Passes::Fault;
-        break;
-      }
-      value = next;
-      if (Up ? next > limit : next < limit) {
-        end = Passes::Done;
-        break;
-      }
-      if (countdown <= 1) {
-        end = Passes::Look;
-        break;
-      }
-      --countdown;
-    }
+    end = count_passes<Up>(value, int32_t{limit}, countdown, [step](int32_t a, int32_t& sum) {
+      sum = a + step;
+      return sum >= -32768 && sum <= 32767;
+    });
     v = static_cast<int16_t>(value);
     std::memcpy(var, &v, 2);
   } else {
@@ -260,25 +260,12 @@ Passes empty_passes(Interp& in, uint8_t* var, const uint8_t* fr) {
     std::memcpy(&limit.bits, fr + frame::kForLimit, 4);
     if (exponent(limit) < kLowestHostExponent) return Passes::Fault;
     // Both normal on the host from here: their order is the values' order, whatever the signs.
-    const float h_step = to_host(step), h_limit = to_host(limit);
+    const float h_step = to_host(step);
     float value = to_host(v);
-    for (;;) {
-      const float next = value + h_step;
-      if (!host_result_kept(next, true)) {
-        end = Passes::Fault;
-        break;
-      }
-      value = next;
-      if (Up ? next > h_limit : next < h_limit) {
-        end = Passes::Done;
-        break;
-      }
-      if (countdown <= 1) {
-        end = Passes::Look;
-        break;
-      }
-      --countdown;
-    }
+    end = count_passes<Up>(value, to_host(limit), countdown, [h_step](float a, float& sum) {
+      sum = a + h_step;
+      return host_result_kept(sum, true);
+    });
     from_host(value, v);  // every value kept was tested
     std::memcpy(var, &v.bits, 4);
   }

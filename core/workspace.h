@@ -34,23 +34,11 @@ class Workspace {
     uint8_t* const d = base_ + dst;
     const uint8_t* const s = base_ + src;
     if (n >= 16 && n <= 32) {
-      uint8_t head[16], tail[16];
-      std::memcpy(head, s, 16);
-      std::memcpy(tail, s + n - 16, 16);
-      std::memcpy(d, head, 16);
-      std::memcpy(d + n - 16, tail, 16);
+      move_ends<16>(d, s, n);
     } else if (n >= 8 && n < 16) {
-      uint64_t head, tail;
-      std::memcpy(&head, s, 8);
-      std::memcpy(&tail, s + n - 8, 8);
-      std::memcpy(d, &head, 8);
-      std::memcpy(d + n - 8, &tail, 8);
+      move_ends<8>(d, s, n);
     } else if (n >= 4 && n < 8) {
-      uint32_t head, tail;
-      std::memcpy(&head, s, 4);
-      std::memcpy(&tail, s + n - 4, 4);
-      std::memcpy(d, &head, 4);
-      std::memcpy(d + n - 4, &tail, 4);
+      move_ends<4>(d, s, n);
     } else {
       std::memmove(d, s, n);
     }
@@ -63,6 +51,16 @@ class Workspace {
   const uint8_t* data() const { return base_; }
 
  private:
+  // n bytes (N to 2N) as their first N and their last N.
+  template <uint32_t N>
+  static void move_ends(uint8_t* d, const uint8_t* s, uint32_t n) {
+    uint8_t head[N], tail[N];
+    std::memcpy(head, s, N);
+    std::memcpy(tail, s + n - N, N);
+    std::memcpy(d, head, N);
+    std::memcpy(d + n - N, tail, N);
+  }
+
   uint8_t* base_ = nullptr;
   uint16_t segment_ = 0;
 };
