@@ -1,5 +1,6 @@
-// Single + - * / on the host path against the integer code, and the comparison against the
-// order of sign and magnitude, on random operands: run by hand (`single_differential [cases per
+// Single + - * / on the host path against the integer code, the comparison against the order of
+// sign and magnitude, and the chains' test of host results against the host path, on random
+// operands: run by hand (`single_differential [cases per
 // operation]`, default 10^8); prints the mismatches found.
 #include <algorithm>
 #include <cstdio>
@@ -49,12 +50,34 @@ int reference_compare(Single a, Single b) {
   return (ka > kb) - (ka < kb);
 }
 
+// The test a chain of operations makes on the host's own bits (host_result_kept): it keeps a
+// result exactly where the host path of that operation takes it, and the result is the same.
+uint64_t chain_mismatches(Single a, Single b) {
+  using namespace tarvic;
+  using namespace tarvic::single_detail;
+  const float x = to_host(a), y = to_host(b);
+  const float results[4] = {x + y, x - y, x * y, x / y};
+  uint64_t bad = 0;
+  for (int op = 0; op < 4; ++op) {
+    Single r;
+    const bool taken = op == 0   ? host_add(a, b, r)
+                       : op == 1 ? host_sub(a, b, r)
+                       : op == 2 ? host_mul(a, b, r)
+                                 : host_div(a, b, r);
+    const bool kept = host_result_kept(results[op], op < 2);
+    Single k;
+    if (kept) from_host(results[op], k);
+    bad += kept != taken || (kept && !(k == r));
+  }
+  return bad;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const uint64_t cases = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000000ull;
   std::mt19937_64 rng(20261225);
-  uint64_t bad[5] = {};
+  uint64_t bad[6] = {};
   for (uint64_t i = 0; i < cases; ++i) {
     const unsigned near = static_cast<unsigned>(rng() & 0xFF);
     const Single a = operand(rng, near), b = operand(rng, near);
@@ -65,11 +88,14 @@ int main(int argc, char** argv) {
     bad[2] += !same(single_mul(a, b), exact_mul(a, b));
     bad[3] += !same(single_div(a, b), exact_div(a, b));
     bad[4] += single_compare(a, b) != reference_compare(a, b);
+    bad[5] += chain_mismatches(a, b);
   }
   std::printf(
-      "%llu cases per operation; mismatches: + %llu, - %llu, * %llu, / %llu, compare %llu\n",
+      "%llu cases per operation; mismatches: + %llu, - %llu, * %llu, / %llu, compare %llu, "
+      "chain steps %llu\n",
       static_cast<unsigned long long>(cases), static_cast<unsigned long long>(bad[0]),
       static_cast<unsigned long long>(bad[1]), static_cast<unsigned long long>(bad[2]),
-      static_cast<unsigned long long>(bad[3]), static_cast<unsigned long long>(bad[4]));
-  return bad[0] + bad[1] + bad[2] + bad[3] + bad[4] ? 1 : 0;
+      static_cast<unsigned long long>(bad[3]), static_cast<unsigned long long>(bad[4]),
+      static_cast<unsigned long long>(bad[5]));
+  return bad[0] + bad[1] + bad[2] + bad[3] + bad[4] + bad[5] ? 1 : 0;
 }
