@@ -88,7 +88,8 @@ struct DecodedOperands {
   // branch's fetches leave the reader, and `branch` the branch's handler (none: a jump).
   bool has_else = false;
   StatementHandler branch = nullptr;
-  // LET: its assignment's form (values/decoded_expr.cpp), made under the statement's generation.
+  // LET: its assignment's form (values/decoded_expr.cpp), made under the statement's generation;
+  // IF: its condition's form.
   const void* payload = nullptr;
 };
 

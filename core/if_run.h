@@ -17,6 +17,17 @@ namespace tarvic {
 // The ELSE part whose first byte follows p - 1.
 [[gnu::noinline]] void take_else(Interp& in, uint16_t p);
 
+// IF's true branch that is a statement, its fetch put back: its handler, or a LET's form run
+// straight (values/decoded_expr.cpp).
+void run_branch(Interp& in, const DecodedStatement& d);
+
+// IF's true branch from the copy of its form: the fetch put back, then the statement, or
+// nothing more for a jump.
+[[gnu::always_inline]] inline void run_true_branch(Interp& in, const DecodedStatement& d) {
+  restore_reader(in, d.fetch);
+  if (d.ops.branch) run_branch(in, d);
+}
+
 // The condition left the reader where it stood before (TextPtr on the THEN or GOTO, the holder
 // not current there): the true branch from the copy of its form, or the false path, without
 // looking either up. Else the text's way.
@@ -28,11 +39,7 @@ namespace tarvic {
       [[unlikely]]
     return if_branch(in, truth);
   in.LastFetch = t;
-  if (truth) {
-    restore_reader(in, d.fetch);
-    if (o.branch) o.branch(in);
-    return;
-  }
+  if (truth) return run_true_branch(in, d);
   if (!o.has_else) {
     in.TextPtr = o.body;
     return;

@@ -863,12 +863,45 @@ void run_if_condition(Interp& in, const DecodedStatement& d) {
   if_after_condition(in, d, f.run_condition(in, f));
 }
 
+// A true branch that is an assignment, by its form (stmt_let's common case without the look-up
+// by text position); stmt_let where the form does not run now.
+void run_let_branch(Interp& in, DecodedForm& f) {
+  if (in.values.FnDepth != 0 || !runs_now(in, f, DecodedForm::Kind::Let)) [[unlikely]]
+    return stmt_let(in);
+  enter(in, f);
+  f.run_let(in, f, f.vars[f.target].addr);
+}
+
+}  // namespace
+
+void run_branch(Interp& in, const DecodedStatement& d) {
+  if (d.ops.payload) {
+    if (DecodedForm* b = linked_form(d).branch_let) return run_let_branch(in, *b);
+  }
+  d.ops.branch(in);
+}
+
+namespace {
+
+// The form of a true branch that is a LET, its fetch (no constant read) on the assignment's
+// first letter, where that form is ready now; else nullptr.
+DecodedForm* branch_form(Interp& in, const DecodedStatement& s) {
+  DecodedForm* f = nullptr;
+  if (s.ops.branch != stmt_let || s.fetch.has_constant ||
+      quick_form(in, s.fetch.text_ptr, DecodedForm::Kind::Let, f) != Quick::Ready) {
+    return nullptr;
+  }
+  f->statement_tried = true;  // a branch: never a statement form of its own
+  return f;
+}
+
 }  // namespace
 
 bool link_condition(Interp& in, DecodedStatement& s) {
   DecodedForm* f = nullptr;
   if (quick_form(in, s.ops.name, DecodedForm::Kind::Expression, f) != Quick::Ready) return false;
   s.ops.payload = f;
+  f->branch_let = branch_form(in, s);
   s.run = run_if_condition;
   if (!f->if_statement) return true;
   // The end is the text's: a holder loaded there is the same at every run, and so is whether

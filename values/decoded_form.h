@@ -108,6 +108,9 @@ struct DecodedForm {
   // before IF moves it on.
   DecodedRun if_statement_on_token = nullptr;
   DecodedRun if_statement_after_constant = nullptr;
+  // The condition of an IF whose true branch is a LET: that assignment's form, where it had one
+  // when the IF was linked (link_condition); made under the same generation.
+  DecodedForm* branch_let = nullptr;
 };
 
 // Where the text evaluator returns: the holder copied whole when the form's end has one.

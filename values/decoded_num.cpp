@@ -795,9 +795,7 @@ void if_statement(Interp& in, const DecodedStatement& d) {
       if (kEnd == ConditionEnd::OnTokenAfterConstant && !d.fetch.has_constant) {
         std::memcpy(static_cast<void*>(&in.Const), &f.end.constant, sizeof in.Const);
       }
-      restore_reader(in, d.fetch);
-      if (o.branch) o.branch(in);
-      return;
+      return run_true_branch(in, d);
     }
     if (kEnd == ConditionEnd::OnTokenAfterConstant) {
       std::memcpy(static_cast<void*>(&in.Const), &f.end.constant, sizeof in.Const);

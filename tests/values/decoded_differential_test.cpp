@@ -191,6 +191,13 @@ constexpr Case kCases[] = {
      "90 IF Z=0 THEN Z=1: ERASE A, B%, C: OPTION BASE 1: DIM A(5), B%(5), C(2,2): GOTO 20\n100 "
      "END\n"
      "900 PRINT \"E\";ERR;ERL;: RESUME NEXT\nRUN\n"},
+    // IF's true branch an assignment run by its form once linked: the form's faults and errors
+    // (an integer overflow trapped), a type changed between passes, a user function running.
+    {"BranchAssignmentsInLoops",
+     "10 ON ERROR GOTO 900: DEF FNQ(X)=X*2: K%=7\n20 FOR I=1 TO 6\n"
+     "30 IF I>0 THEN K%=K%*30\n40 IF I<5 THEN A=A+FNQ(I) ELSE A=A-1\n"
+     "50 IF I>2 THEN B(I)=I*I\n60 IF I=3 THEN DEFINT A\n70 PRINT K%;A;B(I)\n80 NEXT\n"
+     "90 END\n900 PRINT \"E\";ERR;ERL: K%=1: RESUME NEXT\nRUN\n"},
     {"ChainKeepsAndDrops",
      "10 A=5: B=A*2: PRINT B\n20 SAVE \"SECOND\",A\nRUN\nNEW\n"
      "10 COMMON A\n20 A=7: C=A*3: PRINT C\n30 CHAIN \"SECOND\"\nRUN\nPRINT A;B;C\n"},
