@@ -28,23 +28,30 @@ void run_branch(Interp& in, const DecodedStatement& d);
   if (d.ops.branch) run_branch(in, d);
 }
 
-// The condition left the reader where it stood before (TextPtr on the THEN or GOTO, the holder
-// not current there): the true branch from the copy of its form, or the false path, without
-// looking either up. Else the text's way.
-[[gnu::always_inline]] inline void if_after_condition(Interp& in, const DecodedStatement& d,
-                                                      bool truth) {
+// IF from its THEN or GOTO on, the reader having stood there as before: the true branch from
+// the copy of its form, or the false path, without looking either up. Every path moves
+// TextPtr on itself.
+[[gnu::always_inline]] inline void if_from_token(Interp& in, const DecodedStatement& d,
+                                                 bool truth) {
   const DecodedOperands& o = d.ops;
-  const uint16_t t = o.after;
-  if (in.TextPtr != t || (in.Const.code != 0 && static_cast<uint16_t>(t + 1) == in.Const.after))
-      [[unlikely]]
-    return if_branch(in, truth);
-  in.LastFetch = t;
   if (truth) return run_true_branch(in, d);
+  in.LastFetch = o.after;
   if (!o.has_else) {
     in.TextPtr = o.body;
     return;
   }
   take_else(in, o.body);
+}
+
+// The condition left the reader where it stood before (TextPtr on the THEN or GOTO, the holder
+// not current there): if_from_token. Else the text's way.
+[[gnu::always_inline]] inline void if_after_condition(Interp& in, const DecodedStatement& d,
+                                                      bool truth) {
+  const uint16_t t = d.ops.after;
+  if (in.TextPtr != t || (in.Const.code != 0 && static_cast<uint16_t>(t + 1) == in.Const.after))
+      [[unlikely]]
+    return if_branch(in, truth);
+  if_from_token(in, d, truth);
 }
 
 }  // namespace tarvic

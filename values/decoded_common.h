@@ -5,16 +5,28 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/decoded_run.h"
 #include "core/error.h"
 #include "core/interp.h"
 #include "core/text_reader.h"
 #include "values/eval_level.h"
+#include "values/statements.h"
 #include "values/variables.h"
 
 namespace tarvic::decoded {
 
 inline constexpr uint32_t kStackReserve = 222;  // stack_check(1)'s room: 2 * 1 + 220
 inline constexpr uintptr_t kHostMargin = 1u << 16;
+
+// Links the loop's form of the LET being run to that assignment's form, run straight by `run`:
+// only a statement of its own (not IF's branch), whose fetch read no constant and left the
+// reader on the form's text at pos, linked to no form before.
+inline void link_let_statement(Interp& in, uint16_t pos, const void* form, DecodedRun run) {
+  DecodedStatement* s = own_form(in, stmt_let);
+  if (!s || s->fetch.has_constant || s->fetch.text_ptr != pos || s->ops.payload) return;
+  s->ops.payload = form;
+  s->run = run;
+}
 
 // The constant holder is current at pos: the fetch that reached pos read a constant there.
 inline bool constant_current(const Interp& in, uint16_t pos) {

@@ -833,14 +833,10 @@ void run_let_statement(Interp& in, const DecodedStatement& d) {
 namespace {
 
 // Gives the loop's form of this LET the run above (or its shape's own), the first time its
-// form is ready: only a statement of its own (not IF's branch) whose fetch read no constant and
-// left the reader on the form's text.
+// form is ready.
 [[gnu::noinline]] void upgrade_let(Interp& in, DecodedForm& f, uint16_t pos) {
   f.statement_tried = true;
-  DecodedStatement* s = own_form(in, stmt_let);
-  if (!s || s->fetch.has_constant || s->fetch.text_ptr != pos || s->ops.payload) return;
-  s->ops.payload = &f;
-  s->run = f.let_statement ? f.let_statement : run_let_statement;
+  decoded::link_let_statement(in, pos, &f, f.let_statement ? f.let_statement : run_let_statement);
 }
 
 }  // namespace

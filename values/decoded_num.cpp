@@ -691,15 +691,12 @@ template <bool kSingle, bool kConstant>
   const uint8_t* const ws = in.ws.data();
   unsigned outcome;
   if constexpr (kSingle) {
-    const uint32_t x = load32(ws, o), y = kConstant ? o->k : load32(ws, o + 1);
-    if (((x ^ y) & 0x800000u) != 0 || (x >> 24) == 0 || (y >> 24) == 0) return false;
-    const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(x << 8) >> 31);
-    const uint32_t p = x ^ flip, q = y ^ flip;
-    outcome = unsigned{p > q} | unsigned{p == q} << 1 | unsigned{p < q} << 2;
+    uint32_t x = load32(ws, o), y = kConstant ? o->k : load32(ws, o + 1);
+    if (!ordered_words(x, y)) return false;
+    outcome = outcome_bits(x, y);
   } else {
-    const int32_t a = load16(ws, o);
     const int32_t b = kConstant ? static_cast<int32_t>(o->k) : load16(ws, o + 1);
-    outcome = unsigned{a > b} | unsigned{a == b} << 1 | unsigned{a < b} << 2;
+    outcome = outcome_bits(load16(ws, o), b);
   }
   truth = (o[!kConstant].arg & outcome) != 0;
   return true;
@@ -710,8 +707,7 @@ bool try_condition_positive(Interp& in, const DecodedForm& f, bool& truth) {
   const NumOp* o = f.num.data();
   const uint32_t x = load32(in.ws.data(), o), y = o->k;
   if ((x & 0x800000u) != 0 || x < 1u << 24) return false;
-  const unsigned outcome = unsigned{x > y} | unsigned{x == y} << 1 | unsigned{x < y} << 2;
-  truth = (o->arg & outcome) != 0;
+  truth = (o->arg & outcome_bits(x, y)) != 0;
   return true;
 }
 
@@ -723,18 +719,14 @@ bool try_condition_element(Interp& in, const DecodedForm& f, bool& truth) {
   const uint8_t* const ws = in.ws.data();
   unsigned outcome;
   if (o->code == NOp::CmpSK) {
-    uint32_t x;
+    uint32_t x, y = o->k;
     std::memcpy(&x, ws + addr, 4);
-    const uint32_t y = o->k;
-    if (((x ^ y) & 0x800000u) != 0 || (x >> 24) == 0 || (y >> 24) == 0) return false;
-    const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(x << 8) >> 31);
-    const uint32_t p = x ^ flip, q = y ^ flip;
-    outcome = unsigned{p > q} | unsigned{p == q} << 1 | unsigned{p < q} << 2;
+    if (!ordered_words(x, y)) return false;
+    outcome = outcome_bits(x, y);
   } else {
     int16_t a;
     std::memcpy(&a, ws + addr, 2);
-    const int32_t b = static_cast<int32_t>(o->k);
-    outcome = unsigned{a > b} | unsigned{a == b} << 1 | unsigned{a < b} << 2;
+    outcome = outcome_bits(int32_t{a}, static_cast<int32_t>(o->k));
   }
   truth = (o->arg & outcome) != 0;
   return true;
@@ -761,9 +753,6 @@ void value_shape(Interp& in, DecodedForm& f, Value& out) {
   restore_end(in, f.end);
 }
 
-// An IF statement linked to a condition of that shape: the checks IF's run and the form's
-// look-up make, the comparison, the rest of IF. Anything else (the loop's comparison too) goes
-// IF's run's way, which does it all again: nothing was changed but what it changes the same.
 // Where the condition's form leaves the reader when IF runs straight to it (see
 // link_condition): anywhere (put it there, then IF's way), or on the THEN or GOTO, with no
 // constant read last or with one read there.
@@ -785,25 +774,17 @@ void if_statement(Interp& in, const DecodedStatement& d) {
   if (d.line_start) in.CurrentLine = d.line;
   enter(in, f);
   const DecodedOperands& o = d.ops;
-  // if_after_condition's common paths, the reader not put on the THEN or GOTO first: each moves
-  // it on from there. The holder the condition's end loads is put back only where nothing
-  // after loads its own; with no such holder, one current after the token takes IF's way.
+  // if_from_token, the reader not put on the THEN or GOTO first: each path moves it on from
+  // there. The holder the condition's end loads is put back only where nothing after loads its
+  // own (a true branch's fetch that read a constant); with no such holder, one current after
+  // the token takes IF's way.
   if (kEnd == ConditionEnd::OnTokenAfterConstant ||
       (kEnd == ConditionEnd::OnToken &&
        (in.Const.code == 0 || static_cast<uint16_t>(o.after + 1) != in.Const.after))) [[likely]] {
-    if (truth) {
-      if (kEnd == ConditionEnd::OnTokenAfterConstant && !d.fetch.has_constant) {
-        std::memcpy(static_cast<void*>(&in.Const), &f.end.constant, sizeof in.Const);
-      }
-      return run_true_branch(in, d);
-    }
-    if (kEnd == ConditionEnd::OnTokenAfterConstant) {
+    if (kEnd == ConditionEnd::OnTokenAfterConstant && !(truth && d.fetch.has_constant)) {
       std::memcpy(static_cast<void*>(&in.Const), &f.end.constant, sizeof in.Const);
     }
-    in.LastFetch = o.after;
-    in.TextPtr = o.has_else ? o.after : o.body;
-    if (o.has_else) take_else(in, o.body);
-    return;
+    return if_from_token(in, d, truth);
   }
   restore_end(in, f.end);
   if_after_condition(in, d, truth);
@@ -895,8 +876,6 @@ void choose_routines(DecodedForm& f) {
   f.run_let = let_loop;
   f.run_condition = condition_loop;
   f.run_value = value_loop;
-  f.let_statement = f.if_statement = f.if_statement_on_token = f.if_statement_after_constant =
-      nullptr;
   const NumOp* o = f.num.data();
   switch (f.shape) {
     case TypedShape::LetSK:
@@ -944,14 +923,15 @@ void bind_typed_form(DecodedForm& f) {
     o.addr = f.vars[o.var].addr;
     if (o.addr == 0) f.typed_ready = false;
   }
+  // The shapes' statement runs, where choose_routines finds a shape.
+  f.let_statement = f.if_statement = f.if_statement_on_token = f.if_statement_after_constant =
+      nullptr;
   if (f.typed_ready) {
     choose_routines(f);
   } else {
     f.run_let = general_let;
     f.run_condition = general_condition;
     f.run_value = general_value;
-    f.let_statement = f.if_statement = f.if_statement_on_token = f.if_statement_after_constant =
-        nullptr;
   }
   f.ready[0] = f.ready[1] = 0;
   f.ready[static_cast<uint8_t>(f.kind)] = f.bound_stamp;

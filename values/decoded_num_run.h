@@ -113,23 +113,35 @@ inline int32_t load16(const uint8_t* ws, const NumOp* o) {
   return i;
 }
 
+// The outcome bits of a against b as the relational masks test them: > 1, = 2, < 4.
+template <class T>
+[[gnu::always_inline]] inline unsigned outcome_bits(T a, T b) {
+  return unsigned{a > b} | unsigned{a == b} << 1 | unsigned{a < b} << 2;
+}
+
+// The relation's value (-1 or 0) for a mask and an order (-1, 0 or 1), or two integers.
 inline uint32_t compare_outcome(uint8_t mask, int order) {
-  const uint8_t outcome = order < 0 ? 4 : order == 0 ? 2 : 1;
-  return (mask & outcome) ? 0xFFFFFFFFu : 0u;
+  return (mask & outcome_bits(order, 0)) ? 0xFFFFFFFFu : 0u;
 }
 
 inline uint32_t int_compare_outcome(uint8_t mask, int32_t a, int32_t b) {
-  return compare_outcome(mask, (a > b) - (a < b));
+  return (mask & outcome_bits(a, b)) ? 0xFFFFFFFFu : 0u;
 }
 
-// single_compare's common case inline: two nonzero numbers of one sign ordered by their words.
+// single_compare's common case: two singles' words made to order as unsigned numbers in the
+// values' order where both are nonzero of one sign; false for any other pair.
+[[gnu::always_inline]] inline bool ordered_words(uint32_t& x, uint32_t& y) {
+  if (((x ^ y) & 0x800000u) != 0 || (x >> 24) == 0 || (y >> 24) == 0) return false;
+  const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(x << 8) >> 31);
+  x ^= flip;
+  y ^= flip;
+  return true;
+}
+
+// single_compare with its common case inline.
 [[gnu::always_inline]] inline int fast_compare(Single a, Single b) {
-  const uint32_t x = a.bits, y = b.bits;
-  if (((x ^ y) & 0x800000u) == 0 && (x >> 24) != 0 && (y >> 24) != 0) {
-    const uint32_t flip = static_cast<uint32_t>(static_cast<int32_t>(x << 8) >> 31);
-    const uint32_t p = x ^ flip, q = y ^ flip;
-    return (p > q) - (p < q);
-  }
+  uint32_t x = a.bits, y = b.bits;
+  if (ordered_words(x, y)) return (x > y) - (x < y);
   return single_compare(a, b);
 }
 

@@ -1056,14 +1056,10 @@ void run_let_statement(Interp& in, const DecodedStatement& d) {
   run_let(in, f);
 }
 
-// Gives the loop's form of this LET the run above, the first time its form runs: only a
-// statement of its own whose fetch read no constant and left the reader on the form's text.
+// Gives the loop's form of this LET the run above, the first time its form runs.
 [[gnu::noinline]] void upgrade_let(Interp& in, StringForm& f, uint16_t pos) {
   f.statement_tried = true;
-  DecodedStatement* s = own_form(in, stmt_let);
-  if (!s || s->fetch.has_constant || s->fetch.text_ptr != pos || s->ops.payload) return;
-  s->ops.payload = &f;
-  s->run = run_let_statement;
+  decoded::link_let_statement(in, pos, &f, run_let_statement);
 }
 
 }  // namespace
